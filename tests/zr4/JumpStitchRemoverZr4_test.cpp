@@ -194,6 +194,69 @@ TEST(HideIrrelevantLongStitches, LongMixedDesignKeepsItsKnownFlags) {
   }
 }
 
+// Designs long enough for the closing passes to go to the cores in stretches: colour changes
+// and stops rare or often or never, trims often, jumps, runs that came in hidden thousands of
+// stitches long, so that travel and hidden runs cross the stretches' edges: on four cores
+// the flags of one.
+TEST(HideIrrelevantLongStitches, LongDesignsOnCoresKeepTheFlagsOfOneCore) {
+  struct Case {
+    int breakEvery;   // a colour change or a stop every so many stretches; 0 never
+    int hiddenShare;  // of ten stretches, so many came in hidden
+    int longestHidden;
+    std::size_t leastHidden;  // runs that came hidden are drawn again: in the last case nearly all
+    int longestTravel;        // jumps after a trim
+  };
+  const Case cases[] = {{0, 2, 40, 1000, 3},     {3000, 3, 5000, 1000, 3}, {40, 5, 300, 1000, 3},
+                        {2, 1, 20, 1000, 3},     {0, 9, 70000, 1, 3},      {0, 2, 40, 1000, 4000},
+                        {50, 2, 40, 1000, 4000}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(c);
+    const Case& k = cases[c];
+    std::mt19937 random(7 + static_cast<std::uint32_t>(c));
+    CEmbSubDesign d;
+    d.AddColourStitch(CEmbThread{}, {0, 0});
+    PointI at{0, 0};
+    const auto add = [&](EmbStitchType type, int dx, int dy, bool visible) {
+      at = {at.x + dx, at.y + dy};
+      d.AddStitch(CEmbStitch(at, type, true, visible));
+    };
+    for (int stretch = 0; d.GetStitchCount() < 300000; ++stretch) {
+      if (k.breakEvery != 0 && stretch % k.breakEvery == 0) {
+        if (random() % 2 == 0)
+          d.AddColourStitch(CEmbThread{}, at);
+        else
+          add(EmbStitchType::Stop, 0, 0, true);
+      }
+      if (random() % 4 == 0) {
+        add(EmbStitchType::Trim, 0, 0, true);
+        const int travel = static_cast<int>(random() % static_cast<unsigned>(k.longestTravel));
+        for (int i = 0; i < travel; ++i)
+          add(EmbStitchType::Normal, 0, 105 + static_cast<int>(random() % 15), random() % 3 != 0);
+      }
+      const bool hidden = static_cast<int>(random() % 10) < k.hiddenShare;
+      const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(hidden ? k.longestHidden : 40));
+      const bool jumps = random() % 5 == 0;
+      for (int i = 0; i < n; ++i) {
+        const int dx = jumps ? static_cast<int>(random() % 600) - 300 : 20 + static_cast<int>(random() % 30);
+        const int dy = jumps ? static_cast<int>(random() % 600) - 300 : static_cast<int>(random() % 7) - 3;
+        add(EmbStitchType::Normal, dx, dy, !hidden || random() % 50 == 0);
+      }
+    }
+    Flags seen[2];
+    for (const unsigned threads : {1u, 4u}) {
+      SharedThreadsScope scope(threads);
+      HideIrrelevantLongStitches(static_cast<const IEmbSubDesign&>(d), seen[threads == 1 ? 0 : 1]);
+    }
+    ASSERT_EQ(seen[0].size(), d.GetStitchCount());
+    std::size_t hidden = 0;
+    for (unsigned char f : seen[0]) hidden += f == 0 ? 1 : 0;
+    EXPECT_GE(hidden, k.leastHidden);
+    EXPECT_LT(hidden, seen[0].size());
+    ASSERT_EQ(seen[0].size(), seen[1].size());
+    for (std::size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[0][i], seen[1][i]) << "stitch " << i;
+  }
+}
+
 TEST(HideIrrelevantLongStitches, RunsThatCameHiddenAreDrawnAsByCountsKeptAndCarriedBack) {
   // The counts of every stitch kept, then carried back over each stretch above 0, then
   // every stitch whose count came to more than 1 drawn.

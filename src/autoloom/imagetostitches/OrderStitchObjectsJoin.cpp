@@ -390,16 +390,17 @@ bool COrderStitchObjects::JoinAreasAroundRunningObject(std::uint8_t* matrix) {
     ThrowIfStopRequested();
     if (TypeOf(Area(static_cast<int>(r))) != CImageToCanConverter::Run) continue;
     std::vector<int> neighbours;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j == r || matrix[r * n + j] == 0) continue;
+    // The row is mostly empty: its marks are found eight at a time.
+    ForEachMarked(matrix + r * n, n, [&](std::size_t j) {
+      if (j == r) return true;
       const ObjectType t = TypeOf(Area(static_cast<int>(j)));
       if (t != CImageToCanConverter::Border && t != CImageToCanConverter::Fill && t != CImageToCanConverter::Satin)
-        continue;
+        return true;
       // An area already merged away takes part in no further join: its pixels live on in the
       // area that took it, and it would otherwise be deleted with whatever it took next.
-      if (Holds(deletedAll, static_cast<int>(j))) continue;
-      neighbours.push_back(static_cast<int>(j));
-    }
+      if (!Holds(deletedAll, static_cast<int>(j))) neighbours.push_back(static_cast<int>(j));
+      return true;
+    });
     if (neighbours.empty()) continue;
     if (neighbours.size() == 1) {
       CImageArea& q = Area(neighbours[0]);

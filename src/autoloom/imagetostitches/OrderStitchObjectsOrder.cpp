@@ -2,6 +2,8 @@
 // and quick types, lines, and a full-size thin band; nearest-first inside each layer.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
@@ -133,11 +135,18 @@ void COrderStitchObjects::FillFrontList(ImageAreaList& front, const IndexList& o
 }
 
 void COrderStitchObjects::TakeLeftOutAreas(ImageAreaList& front) {
-  for (std::size_t k = areas.size(); k-- > 0;) {
-    if (!LeftOut(*areas[k])) continue;
-    front.push_back(areas[k]);
-    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+  // The left-out areas go to the front last first, the others close up in their order: in
+  // one pass, where an erase of each would shift the rest of the list every time.
+  ImageAreaList leftOut;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < areas.size(); ++k) {
+    if (LeftOut(*areas[k]))
+      leftOut.push_back(std::move(areas[k]));
+    else if (kept++ != k)
+      areas[kept - 1] = std::move(areas[k]);
   }
+  areas.resize(kept);
+  front.insert(front.end(), std::make_move_iterator(leftOut.rbegin()), std::make_move_iterator(leftOut.rend()));
 }
 
 void COrderStitchObjects::OrderStitchObjects() {

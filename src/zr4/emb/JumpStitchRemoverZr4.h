@@ -100,35 +100,24 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
     result = std::move(worker.Stitches().result);
   }
 
-  // Long moves after a trim, and the first ordinary stitch after them, are travel.
+  // Long moves after a trim, and the first ordinary stitch after them, are travel. A break
+  // other than a trim ends any travel, so on the cores each stretch of stitches is taken
+  // from its first such break, through the stretch and on to the next such break.
   void ProcessOutTrimJumps() {
-    bool afterTrim = false;
-    bool inTravel = false;
-    const Entry* previous = nullptr;
-    for (Entry* e = this->First(); e != nullptr && e < this->End(); ++e) {
-      const Zr4::EmbStitchType type = StitchOf(*e).type;
-      if (Kind(*e) == StitchKind::Regular) {
-        if (previous != nullptr && IsLongMove(StitchOf(*previous).position, StitchOf(*e).position)) {
-          if (afterTrim) {
-            this->MarkDrawStitches(false, e, e);
-            inTravel = true;
-            afterTrim = false;
-          } else if (inTravel) {
-            this->MarkDrawStitches(false, e, e);
-          }
-        } else {
-          if (inTravel) this->MarkDrawStitches(false, e, e);
-          afterTrim = false;
-          inTravel = false;
-        }
-      } else if (type == Zr4::EmbStitchType::Trim) {
-        afterTrim = true;
-      } else if (Kind(*e) == StitchKind::Break) {
-        afterTrim = false;
-        inTravel = false;
-      }
-      previous = e;
+    Entry* const first = this->First();
+    const std::size_t n = first == nullptr ? 0 : static_cast<std::size_t>(this->End() - first);
+    if (n < kLeastOnCores || WorkPool::Shared().Threads() < 2) {
+      OutTrimJumps(first, first + n, first + n);
+      return;
     }
+    ForEachOnCores((n + kStretch - 1) / kStretch, [&](std::size_t k) {
+      Entry* from = first + k * kStretch;
+      Entry* const stop = first + std::min(n, (k + 1) * kStretch);
+      // A stretch without such a break is the one before's.
+      if (k > 0)
+        while (from < stop && !EndsTravel(*from)) ++from;
+      if (from < stop) OutTrimJumps(from, stop, first + n);
+    });
   }
 
   // Runs of two or more stitches that came in hidden are drawn again: whoever hid them
@@ -136,7 +125,20 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
   void FinishPass() {
     const Entry* const stitches = this->First();
     const std::size_t n = stitches == nullptr ? 0 : static_cast<std::size_t>(this->End() - stitches);
-    DrawRunsThatCameHidden(stitches, n, m_stitches.result.data());
+    std::uint8_t* const result = m_stitches.result.data();
+    if (n < kLeastOnCores || WorkPool::Shared().Threads() < 2) {
+      DrawRunsThatCameHidden(stitches, n, result);
+      return;
+    }
+    // A stitch that counts 0 or less ends any stretch: each stretch of stitches is taken from
+    // its first such stitch, through the stretch and on to the next such stitch.
+    ForEachOnCores((n + kStretch - 1) / kStretch, [&](std::size_t k) {
+      std::size_t from = k * kStretch;
+      const std::size_t stop = std::min(n, (k + 1) * kStretch);
+      if (k > 0)
+        while (from < stop && CountsAboveZero(StitchOf(stitches[from]))) ++from;
+      if (from < stop) DrawRunsThatCameHidden(stitches, from, stop, n, result);
+    });
   }
 
   // Each stitch counts: a hidden normal stitch one more than the stitch before it, a colour
@@ -144,6 +146,13 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
   // up to the stretch's last count above 1 is drawn: those are the stitches whose stretch
   // reaches a count above 1 at them or after them. One pass, without the counts kept.
   static void DrawRunsThatCameHidden(const Entry* stitches, std::size_t n, std::uint8_t* result) {
+    DrawRunsThatCameHidden(stitches, 0, n, n, result);
+  }
+
+  // The same from stitch from (the first, or one that counts 0 or less) up to the first
+  // stitch from stop on that counts 0 or less.
+  static void DrawRunsThatCameHidden(const Entry* stitches, std::size_t from, std::size_t stop, std::size_t n,
+                                     std::uint8_t* result) {
     std::int32_t before = 0;
     std::size_t first = 0, last = 0;
     bool reached = false;
@@ -151,8 +160,9 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
       if (reached) std::fill(result + first, result + last + 1, std::uint8_t{1});
       reached = false;
     };
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = from; i < n; ++i) {
       const Zr4::CEmbStitch& s = StitchOf(stitches[i]);
+      if (i >= stop && !CountsAboveZero(s)) break;
       std::int32_t value = 0;
       if (s.type == Zr4::EmbStitchType::Normal && !s.visible)
         value = before + 1;
@@ -186,6 +196,51 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
 
  private:
   static constexpr double kTravelLength = 100;
+  // The closing passes go to the cores from this many stitches on, in stretches of kStretch.
+  static constexpr std::size_t kStretch = std::size_t{1} << 14;
+  static constexpr std::size_t kLeastOnCores = 4 * kStretch;
+
+  // A break other than a trim: after it no travel goes on.
+  static bool EndsTravel(const Entry& e) {
+    return Kind(e) == StitchKind::Break && StitchOf(e).type != Zr4::EmbStitchType::Trim;
+  }
+  // A hidden normal stitch or a colour change: it counts above 0 whatever came before.
+  static bool CountsAboveZero(const Zr4::CEmbStitch& s) {
+    return (s.type == Zr4::EmbStitchType::Normal && !s.visible) || s.type == Zr4::EmbStitchType::ColourChange;
+  }
+
+  // The trim rule from from (the first stitch, or one that ends travel) up to the first
+  // stitch from stop on that ends travel.
+  void OutTrimJumps(Entry* from, const Entry* stop, const Entry* end) {
+    bool afterTrim = false;
+    bool inTravel = false;
+    const Entry* previous = nullptr;
+    for (Entry* e = from; e != nullptr && e < end; ++e) {
+      if (e >= stop && EndsTravel(*e)) break;
+      const Zr4::EmbStitchType type = StitchOf(*e).type;
+      if (Kind(*e) == StitchKind::Regular) {
+        if (previous != nullptr && IsLongMove(StitchOf(*previous).position, StitchOf(*e).position)) {
+          if (afterTrim) {
+            this->MarkDrawStitches(false, e, e);
+            inTravel = true;
+            afterTrim = false;
+          } else if (inTravel) {
+            this->MarkDrawStitches(false, e, e);
+          }
+        } else {
+          if (inTravel) this->MarkDrawStitches(false, e, e);
+          afterTrim = false;
+          inTravel = false;
+        }
+      } else if (type == Zr4::EmbStitchType::Trim) {
+        afterTrim = true;
+      } else if (Kind(*e) == StitchKind::Break) {
+        afterTrim = false;
+        inTravel = false;
+      }
+      previous = e;
+    }
+  }
 
   // The cheap sum rules out most stitches before the root is taken.
   static bool IsLongMove(PointI from, PointI to) {

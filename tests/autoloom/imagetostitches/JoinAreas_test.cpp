@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -118,6 +119,57 @@ TEST(JoinAreas, SatinsAroundALineStayApartWithoutNonFillJoins) {
   EXPECT_EQ(areas[0]->mask->GetSize(), (SizeI{20, 20}));
   EXPECT_EQ(areas[0]->pixelCount, 400u);
   EXPECT_EQ(areas[1]->pixelCount, 400u);
+}
+
+// A line with one fill beside it among areas that may not join it (other lines and quick
+// runs, marked beside it all the same) and fills not beside it, in lists of lengths about
+// the multiples of eight, the line and the fill anywhere: the fill, and only it, takes the
+// line.
+TEST(JoinAreas, TheOneFillBesideALineIsFoundWhereverItLies) {
+  int joined = 0;
+  for (const int n : {2, 5, 8, 9, 15, 16, 17, 24, 31, 40}) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << n << " areas, seed " << seed);
+      std::uint32_t state = seed * 2654435761u + static_cast<std::uint32_t>(n);
+      const auto next = [&state](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % below);
+      };
+      const int line = next(static_cast<std::uint32_t>(n));
+      int fill = next(static_cast<std::uint32_t>(n - 1));
+      if (fill >= line) ++fill;
+      ImageAreaList areas;
+      std::vector<std::uint8_t> matrix(static_cast<std::size_t>(n * n), 0);
+      for (int k = 0; k < n; ++k) {
+        const PointI at{(k % 8) * 10, (k / 8) * 10};
+        if (k == line) {
+          areas.push_back(Block(at, 3, 6, CImageToCanConverter::Run, false, 2));
+        } else if (k == fill) {
+          areas.push_back(FillArea(at, 5, 5, {{0, 0, 5, 5}}, 1));
+          matrix[static_cast<std::size_t>(line * n + k)] = 1;
+        } else if (next(2) == 0) {
+          areas.push_back(Block(at, 4, 4, next(2) == 0 ? CImageToCanConverter::Run : CImageToCanConverter::QuickRun,
+                                false, 3));
+          matrix[static_cast<std::size_t>(line * n + k)] = 1;
+        } else {
+          areas.push_back(FillArea(at, 4, 4, {{0, 0, 4, 4}}, 1));
+        }
+      }
+      std::vector<std::uint64_t> before;
+      for (const auto& area : areas) before.push_back(area->pixelCount);
+      COrderStitchObjects order(areas, kColours);
+      order.scaleX = order.scaleY = 0.25;
+      order.allowNonFillJoins = false;
+      EXPECT_FALSE(order.JoinAreasAroundRunningObject(matrix.data()));
+      ASSERT_EQ(areas.size(), static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k) {
+        const std::uint64_t expected = k == fill ? before[static_cast<std::size_t>(fill)] + 18u : before[static_cast<std::size_t>(k)];
+        ASSERT_EQ(areas[static_cast<std::size_t>(k)]->pixelCount, expected) << "area " << k;
+      }
+      ++joined;
+    }
+  }
+  EXPECT_EQ(joined, 120);
 }
 
 TEST(JoinAreas, FirstFillAbsorbsEveryFillItReachesInOneStep) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +16,7 @@ namespace sewing_order_test {
 using namespace AreaListFixture;
 using KyvSoftware::COrderStitchObjects;
 using IndexList = COrderStitchObjects::IndexList;
+using KyvSoftware::CommonTypes::RectI;
 
 namespace {
 
@@ -306,6 +309,64 @@ TEST(SewingOrder, QuickPicksAreThoseOfThePlainSearchOverTheWholeList) {
     compared += static_cast<int>(plain.order.size());
   }
   EXPECT_GT(compared, 6000);
+}
+
+// The areas without stitches and the underlay areas lead, last first; the rest are ordered
+// as a list of them alone would be, whatever share of the list is left out and wherever.
+TEST(SewingOrder, LeftOutAreasLeadAndTheRestAreOrderedAsWithoutThem) {
+  int leftOutSeen = 0;
+  for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+    SCOPED_TRACE(seed);
+    const bool quickBorders = seed % 4 == 0;
+    // None, a few, about half, or all but a few left out; runs of them at either end too.
+    const std::uint32_t share = seed % 5;
+    ImageAreaList all = RandomPicture(seed), rest = RandomPicture(seed);
+    std::vector<std::size_t> leftOut;
+    ImageAreaList kept;
+    std::uint32_t pick = seed * 2654435761u;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      pick = pick * 1103515245u + 12345u;
+      const std::uint32_t draw = (pick >> 8) % 8;
+      const bool end = k < 3 || k + 3 >= all.size();
+      bool out = all[k]->HasFlag(CImageArea::NoStitches);
+      if (share == 1 && draw == 0) out = true;
+      if (share == 2 && draw < 4) out = true;
+      if (share == 3 && draw != 0) out = true;
+      if (share == 4 && end) out = true;
+      if (out) {
+        all[k]->SetFlag(draw % 2 == 0 ? CImageArea::NoStitches : CImageArea::UnderlayArea, true);
+        leftOut.push_back(k);
+      } else {
+        kept.push_back(rest[k]);
+      }
+    }
+    // The map spans every area, left out or not: one left-out block over the same span
+    // stands for them all beside the others.
+    RectI span = COrderStitchObjects::AreaRectangle(*all.front());
+    for (const auto& area : all) {
+      const RectI r = COrderStitchObjects::AreaRectangle(*area);
+      span = {std::min(span.left, r.left), std::min(span.top, r.top), std::max(span.right, r.right),
+              std::max(span.bottom, r.bottom)};
+    }
+    auto cover = Block({span.left, span.top}, span.right - span.left, span.bottom - span.top);
+    cover->SetFlag(CImageArea::NoStitches, true);
+    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2), cover);
+    const std::vector<CImageArea*> before = Pointers(all);
+    const Outcome whole = OrderOf(all, false, quickBorders);
+    const Outcome alone = OrderOf(kept, false, quickBorders);
+    ASSERT_EQ(whole.order.size(), leftOut.size() + alone.order.size() - 1);
+    ASSERT_EQ(alone.order.front(), cover.get());
+    for (std::size_t i = 0; i < leftOut.size(); ++i)
+      ASSERT_EQ(whole.order[i], before[leftOut[leftOut.size() - 1 - i]]) << "entry " << i;
+    for (std::size_t i = 1; i < alone.order.size(); ++i) {
+      const std::size_t at = leftOut.size() + i - 1;
+      ASSERT_EQ(whole.order[at]->position, alone.order[i]->position) << "entry " << at;
+      ASSERT_EQ(whole.order[at]->mask->GetSize(), alone.order[i]->mask->GetSize()) << "entry " << at;
+      ASSERT_EQ(whole.points[at], alone.points[i]) << "entry " << at;
+    }
+    leftOutSeen += static_cast<int>(leftOut.size());
+  }
+  EXPECT_GT(leftOutSeen, 1000);
 }
 
 }  // namespace sewing_order_test
