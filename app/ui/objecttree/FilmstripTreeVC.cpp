@@ -394,30 +394,59 @@ void FilmstripTreeVC::filmstripUpdate() {
   m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
-  m_thumbnailQueue.reserve(m_rows.size());
-  if (m_outlineView != nullptr) {
-    const QModelIndex top = m_outlineView->indexAt(QPoint(0, 0));
-    const FilmstripTreeItem* first = FilmstripTreeModel::itemForIndex(top);
-    if (first != nullptr) {
+  // Only stand-ins are drawn: the queue holds them alone, so that a pass after an edit of
+  // one shape costs that shape rather than a table of every row.
+  std::vector<std::size_t> temporary;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].item->imageIsTemporary()) temporary.push_back(i);
+  }
+  m_thumbnailQueue.reserve(2 * temporary.size());
+  if (m_outlineView != nullptr && !temporary.empty()) {
+    QModelIndex row = m_outlineView->indexAt(QPoint(0, 0));
+    if (row.isValid()) {
       std::unordered_map<const FilmstripTreeItem*, std::size_t> rowOfItem;
-      for (std::size_t i = 0; i < m_rows.size(); ++i) rowOfItem.emplace(m_rows[i].item.get(), i);
-      const std::vector<FilmstripTreeModel::ShownRow> shown = m_outlineView->shownRows();
-      const auto from = std::find_if(shown.begin(), shown.end(),
-                                     [first](const FilmstripTreeModel::ShownRow& row) { return row.item == first; });
+      rowOfItem.reserve(temporary.size());
+      for (const std::size_t i : temporary) rowOfItem.emplace(m_rows[i].item.get(), i);
       const int rowsInView = m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1;
-      const auto inView = static_cast<std::ptrdiff_t>(rowsInView);
-      for (auto row = from; row != shown.end() && row - from < inView; ++row) {
-        if (const auto found = rowOfItem.find(row->item); found != rowOfItem.end()) {
+      for (int n = 0; n < rowsInView && row.isValid(); ++n, row = m_outlineView->indexBelow(row)) {
+        if (const auto found = rowOfItem.find(FilmstripTreeModel::itemForIndex(row)); found != rowOfItem.end()) {
           m_thumbnailQueue.push_back(m_rows[found->second].item);
         }
       }
     }
   }
   // The rows in view come again among the rest; by then they are no stand-ins any more.
-  for (const Row& row : m_rows) {
-    if (row.item->imageIsTemporary()) m_thumbnailQueue.push_back(row.item);
-  }
+  for (const std::size_t i : temporary) m_thumbnailQueue.push_back(m_rows[i].item);
   MakeThumbnailStep();
+}
+
+FilmstripTreeVC::ThumbnailNodes FilmstripTreeVC::FindThumbnailNodes(std::size_t from) const {
+  // The UUIDs the queue asks for from there on; the walk ends once each has its first node.
+  ThumbnailNodes nodes;
+  std::size_t wanted = 0;
+  for (std::size_t i = from; i < m_thumbnailQueue.size(); ++i) {
+    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[i].lock();
+    if (!item || !item->imageIsTemporary()) continue;
+    if (const std::optional<UUID> uuid = item->UUID(); uuid && nodes.emplace(*uuid, nullptr).second) ++wanted;
+  }
+  if (wanted == 0 || m_pDocument == nullptr) return nodes;
+  std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
+  while (!stack.empty() && wanted != 0) {
+    const CNode* node = stack.back();
+    stack.pop_back();
+    if (const auto entry = nodes.find(node->GetUuid()); entry != nodes.end() && entry->second == nullptr) {
+      entry->second = node;
+      --wanted;
+    }
+    const CNode::Kids& kids = node->GetKids();
+    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+      if (*kid) stack.push_back(kid->get());
+    }
+  }
+  for (auto entry = nodes.begin(); entry != nodes.end();) {
+    entry = entry->second != nullptr ? std::next(entry) : nodes.erase(entry);
+  }
+  return nodes;
 }
 
 void FilmstripTreeVC::MakeThumbnailStep() {
@@ -434,27 +463,9 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     if (!item || !item->imageIsTemporary()) continue;
     const std::optional<UUID> uuid = item->UUID();
     if (!uuid) continue;
-    if (!m_thumbnailNodes) {
-      auto& nodes = m_thumbnailNodes.emplace();
-      nodes.reserve(m_rows.size() + 1);
-      std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
-      while (!stack.empty()) {
-        const CNode* node = stack.back();
-        stack.pop_back();
-        nodes.emplace_back(node->GetUuid(), node);
-        const CNode::Kids& kids = node->GetKids();
-        for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
-          if (*kid) stack.push_back(kid->get());
-        }
-      }
-      // The first of each UUID in the walk stays.
-      std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      nodes.erase(std::unique(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  nodes.end());
-    }
-    const auto found = std::lower_bound(m_thumbnailNodes->begin(), m_thumbnailNodes->end(), *uuid,
-                                        [](const auto& entry, const UUID& key) { return entry.first < key; });
-    if (found == m_thumbnailNodes->end() || found->first != *uuid) continue;
+    if (!m_thumbnailNodes) m_thumbnailNodes = FindThumbnailNodes(m_nextThumbnail - 1);
+    const auto found = m_thumbnailNodes->find(*uuid);
+    if (found == m_thumbnailNodes->end()) continue;
     item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.

@@ -202,11 +202,13 @@ class FilmstripTreeVC {
   struct UuidHash {
     std::size_t operator()(const UUID& uuid) const;
   };
-  // The first node of each UUID in a walk from the root, as FindNode answers, made by the
-  // first step that needs it and dropped by every notice of the drawing (and so by every
-  // change, undo and redo): the steps of one pass share one walk of the drawing. Sorted by
-  // UUID in one block, so that a notice lets go of it at once.
-  std::optional<std::vector<std::pair<UUID, const CNode*>>> m_thumbnailNodes;
+  // The first node of each UUID the pass still has to draw in a walk from the root, as
+  // FindNode answers, made by the first step that needs it and dropped by every notice of
+  // the drawing (and so by every change, undo and redo): the steps of one pass share one
+  // walk of the drawing.
+  using ThumbnailNodes = std::unordered_map<UUID, const CNode*, UuidHash>;
+  ThumbnailNodes FindThumbnailNodes(std::size_t from) const;
+  std::optional<ThumbnailNodes> m_thumbnailNodes;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
