@@ -311,6 +311,17 @@ FilmstripOutlineView::FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* pare
   // The thumbnails' column widens with the deepest row shown.
   header()->setSectionResizeMode(0, QHeaderView::Fixed);
   header()->setSectionResizeMode(1, QHeaderView::Fixed);
+  // First, so that everything these signals set off sees the state moved on.
+  const auto moved = [this] { ++m_rowsAndSelectionState; };
+  connect(this, &QTreeView::expanded, this, moved);
+  connect(this, &QTreeView::collapsed, this, moved);
+  connect(m_selection, &QItemSelectionModel::selectionChanged, this, moved);
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, moved);
+  connect(m_model, &QAbstractItemModel::modelReset, this, moved);
+  connect(m_model, &QAbstractItemModel::layoutChanged, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsMoved, this, moved);
   connect(this, &QTreeView::expanded, this, [this] { sizeColumnsToContents(); });
   connect(this, &QTreeView::collapsed, this, [this] { sizeColumnsToContents(); });
   connect(this, &QTreeView::expanded, this, [&panel](const QModelIndex&) { panel.outlineViewItemDidExpand(); });

@@ -360,6 +360,21 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
 
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
+  // Most notices leave every row's selection as it was shown: nothing to look at then.
+  std::vector<bool> rowsSelected(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) rowsSelected[i] = m_rows[i].selected;
+  if (m_selectionShown && m_selectionShown->state == m_outlineView->rowsAndSelectionState() &&
+      m_selectionShown->rows == rowsSelected) {
+    return;
+  }
+  m_selectionShown.reset();
+  SelectRows();
+  if (m_outlineView != nullptr) {
+    m_selectionShown = SelectionShown{std::move(rowsSelected), m_outlineView->rowsAndSelectionState()};
+  }
+}
+
+void FilmstripTreeVC::SelectRows() {
   std::vector<const FilmstripTreeItem*> selected;
   for (const Row& row : m_rows) {
     if (row.selected) selected.push_back(row.item.get());

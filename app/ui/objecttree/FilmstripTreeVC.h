@@ -181,6 +181,7 @@ class FilmstripTreeVC {
   std::shared_ptr<FilmstripTreeItem> TopLevelRoot() const;
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
+  void SelectRows();
   void MakeThumbnailStep();
   void EndThumbnailPass();
   // The rows whose items carry a UUID, taken or left by the test.
@@ -221,6 +222,12 @@ class FilmstripTreeVC {
   };
   static constexpr std::size_t kKeptThumbnails = 2048;
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
+  // The rows' selection as last shown, and the outline's state then.
+  struct SelectionShown {
+    std::vector<bool> rows;
+    std::uint64_t state = 0;
+  };
+  std::optional<SelectionShown> m_selectionShown;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;
   // The pass's start, 0.5 s after a rebuild, and its next step.
