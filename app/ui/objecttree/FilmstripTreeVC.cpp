@@ -271,20 +271,33 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   // counter is the same, so that an insert, a delete or their undo costs what they changed.
   // Every other row gets a new item, which shows the image its node had as a stand-in until
   // the pass has looked at the node.
-  std::unordered_map<UUID, std::size_t, UuidHash> shownRows;
-  shownRows.reserve(m_rows.size());
-  for (std::size_t i = 0; i < m_rows.size(); ++i) shownRows.emplace(m_rows[i].uuid, i);
+  // The first row shown of each UUID, in one open-addressed block: a table of nodes would
+  // cost an allocation a row.
+  std::size_t tableSize = 16;
+  while (tableSize < 2 * m_rows.size()) tableSize *= 2;
+  std::vector<std::uint32_t> firstRow(tableSize, 0);  // the row's index plus one; 0 is free
+  const auto slotOf = [&](const UUID& uuid) {
+    std::size_t slot = UuidHash()(uuid) & (tableSize - 1);
+    while (firstRow[slot] != 0 && m_rows[firstRow[slot] - 1].uuid != uuid) slot = (slot + 1) & (tableSize - 1);
+    return slot;
+  };
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const std::size_t slot = slotOf(m_rows[i].uuid);
+    if (firstRow[slot] == 0) firstRow[slot] = static_cast<std::uint32_t>(i + 1);
+  }
   std::vector<bool> kept(m_rows.size(), false);
+  std::vector<std::shared_ptr<FilmstripTreeItem>> top;
+  top.reserve(rows.size());
   const auto nameText = [](const std::wstring& name) {
     return name.empty() ? QStringLiteral("") : QString::fromStdString(KyvSoftware::Utf16ToUtf8(name));
   };
-  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  const std::shared_ptr<FilmstripTreeItemLX> root = makeLXItem();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
-    const auto found = shownRows.find(row.uuid);
-    const Row* shown = found != shownRows.end() ? &m_rows[found->second] : nullptr;
-    if (shown != nullptr && !shown->group && !row.group && !kept[found->second]) {
-      kept[found->second] = true;
+    const std::uint32_t found = firstRow[slotOf(row.uuid)];
+    const Row* shown = found != 0 ? &m_rows[found - 1] : nullptr;
+    if (shown != nullptr && !shown->group && !row.group && !kept[found - 1]) {
+      kept[found - 1] = true;
       row.item = shown->item;
       if (row.name != shown->name) row.item->setName(nameText(row.name));
       if (row.changeID != shown->changeID) row.item->setImageIsTemporary(true);
@@ -300,11 +313,12 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
       }
     }
     if (row.parent < 0) {
-      root->addChild(row.item);
+      top.push_back(row.item);
     } else {
       rows[static_cast<std::size_t>(row.parent)].item->addChild(row.item);
     }
   }
+  root->addChildren(std::move(top));
   const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
