@@ -21,7 +21,6 @@ struct NodeKey {
   std::string type;
   UUID uuid;
   std::uint32_t changeID = 0;
-  friend bool operator==(const NodeKey&, const NodeKey&) = default;
 };
 
 std::string KeyOf(const std::string& type, const UUID& uuid, std::uint32_t changeID) {
