@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 
@@ -38,6 +39,16 @@ FilmstripTreeVC::ModifierSource& Modifiers() {
 Qt::KeyboardModifiers CurrentModifiers() {
   if (Modifiers()) return Modifiers()();
   return QGuiApplication::keyboardModifiers();
+}
+
+// As ==, without a call for the 16 bytes.
+bool SameUuid(const KyvSoftware::UUID& a, const KyvSoftware::UUID& b) {
+  std::uint64_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+  std::memcpy(&a0, a.bytes.data(), 8);
+  std::memcpy(&a1, a.bytes.data() + 8, 8);
+  std::memcpy(&b0, b.bytes.data(), 8);
+  std::memcpy(&b1, b.bytes.data() + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 FilmstripTreeVC::UuidList Sorted(FilmstripTreeVC::UuidList list) {
@@ -132,12 +143,12 @@ void FilmstripTreeVC::bump(void*) {
   // Most notices leave the rows as they are shown: the drawing is read beside them, and
   // only where its rows' nodes or nesting differ is it read again into new rows.
   std::vector<ValueChange> changes;
-  std::vector<bool> selected;
+  std::vector<std::uint8_t> selected;
   if (!m_rootItem || !SameShape(changes, selected)) {
     Rebuild(ReadRows());
     return;
   }
-  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i];
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i] != 0;
   if (!changes.empty()) {
     m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
     UpdateValues(changes);
@@ -149,8 +160,13 @@ void FilmstripTreeVC::bump(void*) {
 }
 
 FilmstripTreeVC::RowKind FilmstripTreeVC::KindOf(const CNode& node) {
-  // Kind texts and IsPathNode belong to a node's class.
-  return RI::ToldOncePerClass(node, [](const CNode& n) {
+  // Kind texts and IsPathNode belong to a node's class; neighbours mostly share theirs.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local RowKind lastKind = RowKind::None;
+  const std::type_info& type = typeid(node);
+  if (&type == lastType) return lastKind;
+  lastType = &type;
+  return lastKind = RI::ToldOncePerClass(node, [](const CNode& n) {
     const std::string type = n.GetTypeName();
     if (type == "Root") return RowKind::None;
     if (type == "Group") return RowKind::Group;
@@ -215,9 +231,9 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
     if (!selectedAt(i) && selectedSet.count(uuidAt(i)) != 0) selectAt(i);
 }
 
-bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const {
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const {
   changes.clear();
-  selected.assign(m_rows.size(), false);
+  selected.assign(m_rows.size(), 0);
   // Each row met compared with the one shown in its place.
   std::vector<const UUID*> selectedUuids;
   std::size_t next = 0;
@@ -226,17 +242,17 @@ bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<b
     if (kind == RowKind::None) return kNoRow;
     if (next >= m_rows.size()) return kEndWalk;
     const Row& shown = m_rows[next];
-    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || shown.uuid != node.GetUuid())
+    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || !SameUuid(shown.uuid, node.GetUuid()))
       return kEndWalk;
     if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
-    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0;
+    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0 ? 1 : 0;
     return static_cast<std::int32_t>(next++);
   });
   if (!walked || next != m_rows.size()) return false;
   SelectSharedUuids(
       selectedUuids, m_rows.size(), [this](std::size_t i) -> const UUID& { return m_rows[i].uuid; },
-      [&selected](std::size_t i) { return static_cast<bool>(selected[i]); },
-      [&selected](std::size_t i) { selected[i] = true; });
+      [&selected](std::size_t i) { return selected[i] != 0; },
+      [&selected](std::size_t i) { selected[i] = 1; });
   return true;
 }
 
@@ -375,8 +391,8 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
   // Most notices leave every row's selection as it was shown: nothing to look at then.
-  std::vector<bool> rowsSelected(m_rows.size());
-  for (std::size_t i = 0; i < m_rows.size(); ++i) rowsSelected[i] = m_rows[i].selected;
+  std::vector<std::uint8_t> rowsSelected(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) rowsSelected[i] = m_rows[i].selected ? 1 : 0;
   if (m_selectionShown && m_selectionShown->state == m_outlineView->rowsAndSelectionState() &&
       m_selectionShown->rows == rowsSelected) {
     return;

@@ -172,7 +172,7 @@ class FilmstripTreeVC {
                                 SelectedAt selectedAt, SelectAt selectAt);
   // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
   // the rows whose values changed and each row's selection as ReadRows would read them.
-  bool SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const;
+  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const;
   // New items for the rows read.
   void Rebuild(std::vector<Row> rows);
   // Rows of the shape shown: the changed ones take their nodes' values.
@@ -224,7 +224,7 @@ class FilmstripTreeVC {
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   // The rows' selection as last shown, and the outline's state then.
   struct SelectionShown {
-    std::vector<bool> rows;
+    std::vector<std::uint8_t> rows;
     std::uint64_t state = 0;
   };
   std::optional<SelectionShown> m_selectionShown;
