@@ -1491,6 +1491,14 @@ TEST_F(FilmstripTreeTest, EveryNoticeLeavesTheRowsOfSelectedNodesSelectedWhateve
         break;
       }
       case 5:
+        if (random() % 2 == 0) {
+          // Any item, in view or inside a closed group.
+          std::vector<FilmstripTreeItem*> items;
+          Tree(*document).enumerateItems([&items](FilmstripTreeItem& item) { items.push_back(&item); });
+          outline.expandItem(items[pick(items.size())]);
+          what = "an item expanded";
+          break;
+        }
         what = "a name";
         nodes[pick(nodes.size())]->SetName(L"n" + std::to_wstring(step));
         notice(RI::EDocumentChangeFlag::Objects);
@@ -1506,6 +1514,13 @@ TEST_F(FilmstripTreeTest, EveryNoticeLeavesTheRowsOfSelectedNodesSelectedWhateve
         break;
     }
     ASSERT_EQ(SelectedRows(*document), expected()) << "step " << step << ": " << what;
+    // Every item asked, shown or not, as the expanded rows are listed.
+    FilmstripTreeVC::UuidList expanded;
+    Tree(*document).iterateItems([&](IFilmstripTreeItemLX& item) {
+      if (outline.isItemExpanded(&item) && item.UUID()) expanded.push_back(*item.UUID());
+    });
+    std::sort(expanded.begin(), expanded.end());
+    ASSERT_EQ(Tree(*document).expandedItems(), expanded) << "step " << step << ": " << what;
   }
 }
 
