@@ -208,19 +208,6 @@ std::vector<FilmstripTreeModel::ShownRow> FilmstripTreeModel::shownRows(
   return rows;
 }
 
-std::vector<FilmstripTreeItem*> FilmstripTreeModel::expandedItems(
-    const std::function<bool(const QModelIndex&)>& open) const {
-  std::vector<FilmstripTreeItem*> items;
-  std::unordered_set<const Slot*> asked;
-  for (const QModelIndex& index : persistentIndexList()) {
-    if (!index.isValid() || index.model() != this) continue;
-    const Slot* slot = SlotOf(index);
-    if (!asked.insert(slot).second) continue;
-    if (open(IndexOf(slot, 0))) items.push_back(slot->item);
-  }
-  return items;
-}
-
 QModelIndex FilmstripTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (m_panel == nullptr || row < 0 || column < 0 || column >= columnCount()) return {};
   const Slot* slot = SlotOf(parent);
@@ -371,10 +358,6 @@ int FilmstripOutlineView::numberOfRows() const { return static_cast<int>(rowItem
 FilmstripTreeItem* FilmstripOutlineView::itemAtRow(int row) const {
   const std::vector<FilmstripTreeItem*> items = rowItems();
   return row >= 0 && row < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(row)] : nullptr;
-}
-
-std::vector<FilmstripTreeItem*> FilmstripOutlineView::expandedItems() const {
-  return m_model->expandedItems([this](const QModelIndex& index) { return isExpanded(index); });
 }
 
 bool FilmstripOutlineView::isItemExpanded(const FilmstripTreeItem* item) const {

@@ -56,9 +56,6 @@ class FilmstripTreeModel : public QAbstractItemModel {
     int depth;
   };
   std::vector<ShownRow> shownRows(const std::function<bool(const QModelIndex&)>& open) const;
-  // The items whose row open(its index in column 0) says is expanded, each once, in no
-  // order. A view keeps its expanded rows as persistent indexes, so only those are asked.
-  std::vector<FilmstripTreeItem*> expandedItems(const std::function<bool(const QModelIndex&)>& open) const;
   // The item's depth among the rows shown (0 at the top); -1 when it is not in the model or
   // a parent of it is not open.
   int shownDepth(const FilmstripTreeItem* item, const std::function<bool(const QModelIndex&)>& open) const;
@@ -132,8 +129,6 @@ class FilmstripOutlineView : public QTreeView {
   // The items of the rows, in row order.
   std::vector<FilmstripTreeItem*> rowItems() const;
   bool isItemExpanded(const FilmstripTreeItem* item) const;
-  // The items of the expanded rows, each once, in no order.
-  std::vector<FilmstripTreeItem*> expandedItems() const;
   void expandItem(const FilmstripTreeItem* item);
 
   // Keeps the current row's item, by identity, as the current row.

@@ -585,11 +585,8 @@ void FilmstripTreeVC::enumerateItems(const std::function<void(FilmstripTreeItem&
 FilmstripTreeVC::UuidList FilmstripTreeVC::expandedItems() const {
   UuidList uuids;
   if (m_outlineView == nullptr) return uuids;
-  // The outline's items are the rows' items: only the expanded ones are looked at.
-  for (const FilmstripTreeItem* item : m_outlineView->expandedItems()) {
-    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(item);
-    if (lx == nullptr) continue;
-    if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
+  for (const Row& row : m_rows) {
+    if (m_outlineView->isItemExpanded(row.item.get())) uuids.push_back(row.uuid);
   }
   return Sorted(std::move(uuids));
 }
