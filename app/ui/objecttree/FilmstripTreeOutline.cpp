@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -59,10 +60,13 @@ void FilmstripTreeModel::reloadData() {
 }
 
 void FilmstripTreeModel::IndexItems() {
+  // Most reloads index about as many items as the last.
+  const auto before = static_cast<qsizetype>(m_slots.size());
   m_slotOfItem.clear();
   m_root.kids.clear();
   m_slots.clear();
   if (m_panel == nullptr) return;
+  m_slotOfItem.reserve(before);
   std::vector<Slot*> stack{&m_root};
   while (!stack.empty()) {
     Slot* slot = stack.back();
@@ -311,6 +315,17 @@ FilmstripOutlineView::FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* pare
   // The thumbnails' column widens with the deepest row shown.
   header()->setSectionResizeMode(0, QHeaderView::Fixed);
   header()->setSectionResizeMode(1, QHeaderView::Fixed);
+  // First, so that everything these signals set off sees the state moved on.
+  const auto moved = [this] { ++m_rowsAndSelectionState; };
+  connect(this, &QTreeView::expanded, this, moved);
+  connect(this, &QTreeView::collapsed, this, moved);
+  connect(m_selection, &QItemSelectionModel::selectionChanged, this, moved);
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, moved);
+  connect(m_model, &QAbstractItemModel::modelReset, this, moved);
+  connect(m_model, &QAbstractItemModel::layoutChanged, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, moved);
+  connect(m_model, &QAbstractItemModel::rowsMoved, this, moved);
   connect(this, &QTreeView::expanded, this, [this] { sizeColumnsToContents(); });
   connect(this, &QTreeView::collapsed, this, [this] { sizeColumnsToContents(); });
   connect(this, &QTreeView::expanded, this, [&panel](const QModelIndex&) { panel.outlineViewItemDidExpand(); });
@@ -399,11 +414,20 @@ void FilmstripOutlineView::sizeColumnsToContents() {
   // By image size, the deepest row with it; by text, a row with it.
   std::map<std::pair<int, int>, FilmstripTreeModel::ShownRow> deepest;
   std::map<QString, const FilmstripTreeItem*> texts;
+  // Neighbouring rows mostly share both: the entry of the row before is tried first.
+  auto lastKind = deepest.end();
+  auto lastText = texts.end();
   for (const FilmstripTreeModel::ShownRow& row : rows) {
     const QSize size = row.item->imageSize();
-    const auto [kind, added] = deepest.try_emplace({size.width(), size.height()}, row);
-    if (!added && kind->second.depth < row.depth) kind->second = row;
-    texts.try_emplace(row.item->text(), row.item);
+    const std::pair<int, int> key{size.width(), size.height()};
+    if (lastKind == deepest.end() || lastKind->first != key) {
+      bool added = false;
+      std::tie(lastKind, added) = deepest.try_emplace(key, row);
+      if (added) lastKind->second = row;
+    }
+    if (lastKind->second.depth < row.depth) lastKind->second = row;
+    QString text = row.item->text();
+    if (lastText == texts.end() || lastText->first != text) lastText = texts.try_emplace(std::move(text), row.item).first;
   }
   QStyleOptionViewItem option;
   initViewItemOption(&option);

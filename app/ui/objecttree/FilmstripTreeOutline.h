@@ -3,6 +3,7 @@
 // columns, and whose selection model hands every selection the user makes to the panel
 // as a proposal and then selects the rows the panel answers. Rows are numbered as they
 // are shown: top to bottom, the children of collapsed items not counted.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -170,6 +171,9 @@ class FilmstripOutlineView : public QTreeView {
   QItemSelection selectionOfRows(const std::set<int>& rows) const;
   // The rows shown with their depths, as rowItems.
   std::vector<FilmstripTreeModel::ShownRow> shownRows() const;
+  // Moves on whenever the rows shown, their items' places or the selection may have
+  // changed: equal twice, the selection set between is still the one shown.
+  std::uint64_t rowsAndSelectionState() const { return m_rowsAndSelectionState; }
 
  protected:
   // A name typed into a field is handed to the panel once its editor has closed, since
@@ -193,6 +197,7 @@ class FilmstripOutlineView : public QTreeView {
   QItemSelection SelectionOf(const std::vector<FilmstripTreeModel::ShownRow>& rows,
                              const std::function<bool(std::size_t)>& take) const;
 
+  std::uint64_t m_rowsAndSelectionState = 0;
   int m_sizingHeld = 0;
   bool m_sizingWanted = false;
   // The widths of columns 0 and 1 as the last sizing left them; -1 before any.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 
@@ -38,6 +39,16 @@ FilmstripTreeVC::ModifierSource& Modifiers() {
 Qt::KeyboardModifiers CurrentModifiers() {
   if (Modifiers()) return Modifiers()();
   return QGuiApplication::keyboardModifiers();
+}
+
+// As ==, without a call for the 16 bytes.
+bool SameUuid(const KyvSoftware::UUID& a, const KyvSoftware::UUID& b) {
+  std::uint64_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+  std::memcpy(&a0, a.bytes.data(), 8);
+  std::memcpy(&a1, a.bytes.data() + 8, 8);
+  std::memcpy(&b0, b.bytes.data(), 8);
+  std::memcpy(&b1, b.bytes.data() + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 FilmstripTreeVC::UuidList Sorted(FilmstripTreeVC::UuidList list) {
@@ -132,12 +143,12 @@ void FilmstripTreeVC::bump(void*) {
   // Most notices leave the rows as they are shown: the drawing is read beside them, and
   // only where its rows' nodes or nesting differ is it read again into new rows.
   std::vector<ValueChange> changes;
-  std::vector<bool> selected;
+  std::vector<std::uint8_t> selected;
   if (!m_rootItem || !SameShape(changes, selected)) {
     Rebuild(ReadRows());
     return;
   }
-  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i];
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i] != 0;
   if (!changes.empty()) {
     m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
     UpdateValues(changes);
@@ -149,8 +160,13 @@ void FilmstripTreeVC::bump(void*) {
 }
 
 FilmstripTreeVC::RowKind FilmstripTreeVC::KindOf(const CNode& node) {
-  // Kind texts and IsPathNode belong to a node's class.
-  return RI::ToldOncePerClass(node, [](const CNode& n) {
+  // Kind texts and IsPathNode belong to a node's class; neighbours mostly share theirs.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local RowKind lastKind = RowKind::None;
+  const std::type_info& type = typeid(node);
+  if (&type == lastType) return lastKind;
+  lastType = &type;
+  return lastKind = RI::ToldOncePerClass(node, [](const CNode& n) {
     const std::string type = n.GetTypeName();
     if (type == "Root") return RowKind::None;
     if (type == "Group") return RowKind::Group;
@@ -215,9 +231,9 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
     if (!selectedAt(i) && selectedSet.count(uuidAt(i)) != 0) selectAt(i);
 }
 
-bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const {
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const {
   changes.clear();
-  selected.assign(m_rows.size(), false);
+  selected.assign(m_rows.size(), 0);
   // Each row met compared with the one shown in its place.
   std::vector<const UUID*> selectedUuids;
   std::size_t next = 0;
@@ -226,17 +242,17 @@ bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<b
     if (kind == RowKind::None) return kNoRow;
     if (next >= m_rows.size()) return kEndWalk;
     const Row& shown = m_rows[next];
-    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || shown.uuid != node.GetUuid())
+    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || !SameUuid(shown.uuid, node.GetUuid()))
       return kEndWalk;
     if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
-    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0;
+    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0 ? 1 : 0;
     return static_cast<std::int32_t>(next++);
   });
   if (!walked || next != m_rows.size()) return false;
   SelectSharedUuids(
       selectedUuids, m_rows.size(), [this](std::size_t i) -> const UUID& { return m_rows[i].uuid; },
-      [&selected](std::size_t i) { return static_cast<bool>(selected[i]); },
-      [&selected](std::size_t i) { selected[i] = true; });
+      [&selected](std::size_t i) { return selected[i] != 0; },
+      [&selected](std::size_t i) { selected[i] = 1; });
   return true;
 }
 
@@ -271,20 +287,33 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   // counter is the same, so that an insert, a delete or their undo costs what they changed.
   // Every other row gets a new item, which shows the image its node had as a stand-in until
   // the pass has looked at the node.
-  std::unordered_map<UUID, std::size_t, UuidHash> shownRows;
-  shownRows.reserve(m_rows.size());
-  for (std::size_t i = 0; i < m_rows.size(); ++i) shownRows.emplace(m_rows[i].uuid, i);
+  // The first row shown of each UUID, in one open-addressed block: a table of nodes would
+  // cost an allocation a row.
+  std::size_t tableSize = 16;
+  while (tableSize < 2 * m_rows.size()) tableSize *= 2;
+  std::vector<std::uint32_t> firstRow(tableSize, 0);  // the row's index plus one; 0 is free
+  const auto slotOf = [&](const UUID& uuid) {
+    std::size_t slot = UuidHash()(uuid) & (tableSize - 1);
+    while (firstRow[slot] != 0 && m_rows[firstRow[slot] - 1].uuid != uuid) slot = (slot + 1) & (tableSize - 1);
+    return slot;
+  };
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const std::size_t slot = slotOf(m_rows[i].uuid);
+    if (firstRow[slot] == 0) firstRow[slot] = static_cast<std::uint32_t>(i + 1);
+  }
   std::vector<bool> kept(m_rows.size(), false);
+  std::vector<std::shared_ptr<FilmstripTreeItem>> top;
+  top.reserve(rows.size());
   const auto nameText = [](const std::wstring& name) {
     return name.empty() ? QStringLiteral("") : QString::fromStdString(KyvSoftware::Utf16ToUtf8(name));
   };
-  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  const std::shared_ptr<FilmstripTreeItemLX> root = makeLXItem();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
-    const auto found = shownRows.find(row.uuid);
-    const Row* shown = found != shownRows.end() ? &m_rows[found->second] : nullptr;
-    if (shown != nullptr && !shown->group && !row.group && !kept[found->second]) {
-      kept[found->second] = true;
+    const std::uint32_t found = firstRow[slotOf(row.uuid)];
+    const Row* shown = found != 0 ? &m_rows[found - 1] : nullptr;
+    if (shown != nullptr && !shown->group && !row.group && !kept[found - 1]) {
+      kept[found - 1] = true;
       row.item = shown->item;
       if (row.name != shown->name) row.item->setName(nameText(row.name));
       if (row.changeID != shown->changeID) row.item->setImageIsTemporary(true);
@@ -300,11 +329,12 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
       }
     }
     if (row.parent < 0) {
-      root->addChild(row.item);
+      top.push_back(row.item);
     } else {
       rows[static_cast<std::size_t>(row.parent)].item->addChild(row.item);
     }
   }
+  root->addChildren(std::move(top));
   const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
@@ -360,6 +390,21 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
 
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
+  // Most notices leave every row's selection as it was shown: nothing to look at then.
+  std::vector<std::uint8_t> rowsSelected(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) rowsSelected[i] = m_rows[i].selected ? 1 : 0;
+  if (m_selectionShown && m_selectionShown->state == m_outlineView->rowsAndSelectionState() &&
+      m_selectionShown->rows == rowsSelected) {
+    return;
+  }
+  m_selectionShown.reset();
+  SelectRows();
+  if (m_outlineView != nullptr) {
+    m_selectionShown = SelectionShown{std::move(rowsSelected), m_outlineView->rowsAndSelectionState()};
+  }
+}
+
+void FilmstripTreeVC::SelectRows() {
   std::vector<const FilmstripTreeItem*> selected;
   for (const Row& row : m_rows) {
     if (row.selected) selected.push_back(row.item.get());
@@ -394,30 +439,59 @@ void FilmstripTreeVC::filmstripUpdate() {
   m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
-  m_thumbnailQueue.reserve(m_rows.size());
-  if (m_outlineView != nullptr) {
-    const QModelIndex top = m_outlineView->indexAt(QPoint(0, 0));
-    const FilmstripTreeItem* first = FilmstripTreeModel::itemForIndex(top);
-    if (first != nullptr) {
+  // Only stand-ins are drawn: the queue holds them alone, so that a pass after an edit of
+  // one shape costs that shape rather than a table of every row.
+  std::vector<std::size_t> temporary;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].item->imageIsTemporary()) temporary.push_back(i);
+  }
+  m_thumbnailQueue.reserve(2 * temporary.size());
+  if (m_outlineView != nullptr && !temporary.empty()) {
+    QModelIndex row = m_outlineView->indexAt(QPoint(0, 0));
+    if (row.isValid()) {
       std::unordered_map<const FilmstripTreeItem*, std::size_t> rowOfItem;
-      for (std::size_t i = 0; i < m_rows.size(); ++i) rowOfItem.emplace(m_rows[i].item.get(), i);
-      const std::vector<FilmstripTreeModel::ShownRow> shown = m_outlineView->shownRows();
-      const auto from = std::find_if(shown.begin(), shown.end(),
-                                     [first](const FilmstripTreeModel::ShownRow& row) { return row.item == first; });
+      rowOfItem.reserve(temporary.size());
+      for (const std::size_t i : temporary) rowOfItem.emplace(m_rows[i].item.get(), i);
       const int rowsInView = m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1;
-      const auto inView = static_cast<std::ptrdiff_t>(rowsInView);
-      for (auto row = from; row != shown.end() && row - from < inView; ++row) {
-        if (const auto found = rowOfItem.find(row->item); found != rowOfItem.end()) {
+      for (int n = 0; n < rowsInView && row.isValid(); ++n, row = m_outlineView->indexBelow(row)) {
+        if (const auto found = rowOfItem.find(FilmstripTreeModel::itemForIndex(row)); found != rowOfItem.end()) {
           m_thumbnailQueue.push_back(m_rows[found->second].item);
         }
       }
     }
   }
   // The rows in view come again among the rest; by then they are no stand-ins any more.
-  for (const Row& row : m_rows) {
-    if (row.item->imageIsTemporary()) m_thumbnailQueue.push_back(row.item);
-  }
+  for (const std::size_t i : temporary) m_thumbnailQueue.push_back(m_rows[i].item);
   MakeThumbnailStep();
+}
+
+FilmstripTreeVC::ThumbnailNodes FilmstripTreeVC::FindThumbnailNodes(std::size_t from) const {
+  // The UUIDs the queue asks for from there on; the walk ends once each has its first node.
+  ThumbnailNodes nodes;
+  std::size_t wanted = 0;
+  for (std::size_t i = from; i < m_thumbnailQueue.size(); ++i) {
+    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[i].lock();
+    if (!item || !item->imageIsTemporary()) continue;
+    if (const std::optional<UUID> uuid = item->UUID(); uuid && nodes.emplace(*uuid, nullptr).second) ++wanted;
+  }
+  if (wanted == 0 || m_pDocument == nullptr) return nodes;
+  std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
+  while (!stack.empty() && wanted != 0) {
+    const CNode* node = stack.back();
+    stack.pop_back();
+    if (const auto entry = nodes.find(node->GetUuid()); entry != nodes.end() && entry->second == nullptr) {
+      entry->second = node;
+      --wanted;
+    }
+    const CNode::Kids& kids = node->GetKids();
+    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+      if (*kid) stack.push_back(kid->get());
+    }
+  }
+  for (auto entry = nodes.begin(); entry != nodes.end();) {
+    entry = entry->second != nullptr ? std::next(entry) : nodes.erase(entry);
+  }
+  return nodes;
 }
 
 void FilmstripTreeVC::MakeThumbnailStep() {
@@ -434,27 +508,9 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     if (!item || !item->imageIsTemporary()) continue;
     const std::optional<UUID> uuid = item->UUID();
     if (!uuid) continue;
-    if (!m_thumbnailNodes) {
-      auto& nodes = m_thumbnailNodes.emplace();
-      nodes.reserve(m_rows.size() + 1);
-      std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
-      while (!stack.empty()) {
-        const CNode* node = stack.back();
-        stack.pop_back();
-        nodes.emplace_back(node->GetUuid(), node);
-        const CNode::Kids& kids = node->GetKids();
-        for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
-          if (*kid) stack.push_back(kid->get());
-        }
-      }
-      // The first of each UUID in the walk stays.
-      std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      nodes.erase(std::unique(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  nodes.end());
-    }
-    const auto found = std::lower_bound(m_thumbnailNodes->begin(), m_thumbnailNodes->end(), *uuid,
-                                        [](const auto& entry, const UUID& key) { return entry.first < key; });
-    if (found == m_thumbnailNodes->end() || found->first != *uuid) continue;
+    if (!m_thumbnailNodes) m_thumbnailNodes = FindThumbnailNodes(m_nextThumbnail - 1);
+    const auto found = m_thumbnailNodes->find(*uuid);
+    if (found == m_thumbnailNodes->end()) continue;
     item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.

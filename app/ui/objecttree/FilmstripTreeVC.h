@@ -172,7 +172,7 @@ class FilmstripTreeVC {
                                 SelectedAt selectedAt, SelectAt selectAt);
   // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
   // the rows whose values changed and each row's selection as ReadRows would read them.
-  bool SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const;
+  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const;
   // New items for the rows read.
   void Rebuild(std::vector<Row> rows);
   // Rows of the shape shown: the changed ones take their nodes' values.
@@ -181,6 +181,7 @@ class FilmstripTreeVC {
   std::shared_ptr<FilmstripTreeItem> TopLevelRoot() const;
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
+  void SelectRows();
   void MakeThumbnailStep();
   void EndThumbnailPass();
   // The rows whose items carry a UUID, taken or left by the test.
@@ -202,11 +203,13 @@ class FilmstripTreeVC {
   struct UuidHash {
     std::size_t operator()(const UUID& uuid) const;
   };
-  // The first node of each UUID in a walk from the root, as FindNode answers, made by the
-  // first step that needs it and dropped by every notice of the drawing (and so by every
-  // change, undo and redo): the steps of one pass share one walk of the drawing. Sorted by
-  // UUID in one block, so that a notice lets go of it at once.
-  std::optional<std::vector<std::pair<UUID, const CNode*>>> m_thumbnailNodes;
+  // The first node of each UUID the pass still has to draw in a walk from the root, as
+  // FindNode answers, made by the first step that needs it and dropped by every notice of
+  // the drawing (and so by every change, undo and redo): the steps of one pass share one
+  // walk of the drawing.
+  using ThumbnailNodes = std::unordered_map<UUID, const CNode*, UuidHash>;
+  ThumbnailNodes FindThumbnailNodes(std::size_t from) const;
+  std::optional<ThumbnailNodes> m_thumbnailNodes;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
@@ -219,6 +222,12 @@ class FilmstripTreeVC {
   };
   static constexpr std::size_t kKeptThumbnails = 2048;
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
+  // The rows' selection as last shown, and the outline's state then.
+  struct SelectionShown {
+    std::vector<std::uint8_t> rows;
+    std::uint64_t state = 0;
+  };
+  std::optional<SelectionShown> m_selectionShown;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;
   // The pass's start, 0.5 s after a rebuild, and its next step.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "fundamentals/UuidGenerator.h"
@@ -21,25 +21,10 @@ struct NodeKey {
   std::string type;
   UUID uuid;
   std::uint32_t changeID = 0;
-  friend bool operator==(const NodeKey&, const NodeKey&) = default;
-};
-
-struct NodeKeyHash {
-  std::size_t operator()(const NodeKey& key) const {
-    // The UUID's bytes are random already.
-    std::uint64_t low = 0;
-    std::memcpy(&low, key.uuid.bytes.data(), sizeof low);
-    return static_cast<std::size_t>(low ^ (static_cast<std::uint64_t>(key.changeID) * 0x9E3779B97F4A7C15ull) ^
-                                    std::hash<std::string>()(key.type));
-  }
 };
 
 std::string KeyOf(const std::string& type, const UUID& uuid, std::uint32_t changeID) {
   return type + ";" + UuidAsHexString(uuid.bytes.data()) + ";" + std::to_string(changeID);
-}
-
-NodeKey NodeKeyOf(const CNode& node) {
-  return {node.GetTypeName(), node.GetUuid(), static_cast<std::uint32_t>(node.GetChangeID())};
 }
 
 int HexDigit(char c) {
@@ -83,16 +68,46 @@ class FilmstripItemCache : public IFilmstripItemCache {
 
   void StripRedundantCacheItems(const CNode* root) override {
     if (m_items.empty()) return;
-    // The keys of the nodes met, by their parts: making the text of each costs more than
-    // the rest of the walk.
-    std::unordered_set<NodeKey, NodeKeyHash> live;
-    live.max_load_factor(1.0f);
-    FilmstripItemEnumerator next = MakeFilmstripItemEnumerator(root);
-    for (FilmstripEnumItem item = next(); item.node != nullptr; item = next()) live.insert(NodeKeyOf(*item.node));
+    // The entries by the UUID of their key in one open-addressed block, those of one UUID
+    // chained; each node met marks the entries of its own key. A set of the nodes' keys
+    // would cost an allocation and a text's hash a node.
+    std::vector<Items::iterator> entries;
+    entries.reserve(m_items.size());
+    for (auto entry = m_items.begin(); entry != m_items.end(); ++entry) entries.push_back(entry);
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * entries.size()) tableSize *= 2;
+    std::vector<std::uint32_t> first(tableSize, 0);  // an entry's index plus one; 0 is free
+    std::vector<std::uint32_t> next(entries.size(), 0);
+    const auto slotOf = [&](const UUID& uuid) {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, uuid.bytes.data(), sizeof low);
+      std::memcpy(&high, uuid.bytes.data() + sizeof low, sizeof high);
+      std::size_t slot = static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull)) & (tableSize - 1);
+      while (first[slot] != 0 && entries[first[slot] - 1]->second.key->uuid != uuid) slot = (slot + 1) & (tableSize - 1);
+      return slot;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!entries[i]->second.key) continue;
+      const std::size_t slot = slotOf(entries[i]->second.key->uuid);
+      next[i] = first[slot];
+      first[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    std::vector<bool> live(entries.size(), false);
+    FilmstripItemEnumerator walk = MakeFilmstripItemEnumerator(root);
+    for (FilmstripEnumItem item = walk(); item.node != nullptr; item = walk()) {
+      const CNode& node = *item.node;
+      std::uint32_t at = first[slotOf(node.GetUuid())];
+      if (at == 0) continue;
+      const auto changeID = static_cast<std::uint32_t>(node.GetChangeID());
+      const std::string type = node.GetTypeName();
+      for (; at != 0; at = next[at - 1]) {
+        const NodeKey& key = *entries[at - 1]->second.key;
+        if (key.changeID == changeID && key.type == type) live[at - 1] = true;
+      }
+    }
     // In place: the entries kept are most of them, and copying each costs its key and picture.
-    for (auto entry = m_items.begin(); entry != m_items.end();) {
-      const bool kept = entry->second.key && live.count(*entry->second.key) != 0;
-      entry = kept ? std::next(entry) : m_items.erase(entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!live[i]) m_items.erase(entries[i]);
     }
   }
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "draw/Group.h"
 #include "draw/Root.h"
+#include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "draw/render/RenderTestSupport.h"
 
 namespace filmstrip_item_cache_test {
@@ -107,6 +111,63 @@ TEST(FilmstripItemCache, StripKeepsOnlyKeysThatAreALiveNodesOwn) {
   cache->StripRedundantCacheItems(&root);
   EXPECT_TRUE(cache->find(own).has_value());
   for (const std::string& key : others) EXPECT_FALSE(cache->find(key).has_value()) << key;
+}
+
+// A strip keeps exactly the entries whose key is the key of a node the walk meets, over
+// drawings whose nodes share UUIDs across kinds and change ids, with keys of nodes gone,
+// changed or never there, and texts of other forms.
+TEST(FilmstripItemCache, StripKeepsExactlyTheKeysOfTheNodesMet) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    CRoot root;
+    std::vector<std::shared_ptr<CNode>> nodes;
+    std::vector<std::shared_ptr<CGroup>> groups;
+    const int count = static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) {
+      std::shared_ptr<CNode> node;
+      if (random() % 4 == 0) {
+        auto group = std::make_shared<CGroup>();
+        groups.push_back(group);
+        node = group;
+      } else {
+        node = RenderTest::FilledRect(0, 0, 1 + static_cast<float>(i % 3), 1);
+      }
+      node->SetChangeID(static_cast<std::int32_t>(random() % 4));
+      // Some nodes take the UUID of one made before.
+      if (!nodes.empty() && random() % 3 == 0) node->SetUuid(nodes[random() % nodes.size()]->GetUuid());
+      if (!groups.empty() && groups.back() != node && random() % 2 == 0) {
+        groups[random() % groups.size()]->ChildAdd(node);
+      } else {
+        root.ChildAdd(node);
+      }
+      nodes.push_back(node);
+    }
+    const auto cache = MakeFilmstripItemCache();
+    std::vector<std::string> keys;
+    for (const auto& node : nodes) {
+      keys.push_back(cache->MakeCacheKey(node.get()));
+      // The same node after a change, of another kind, and gone.
+      CGroup other;
+      other.SetUuid(node->GetUuid());
+      other.SetChangeID(node->GetChangeID() + static_cast<std::int32_t>(random() % 2));
+      keys.push_back(cache->MakeCacheKey(&other));
+      keys.push_back(cache->MakeCacheKey(RenderTest::FilledRect(0, 0, 1, 1).get()));
+    }
+    keys.push_back(cache->MakeCacheKey(&root));
+    keys.push_back("not a key");
+    for (std::size_t i = 0; i < keys.size(); ++i) cache->insert(keys[i], Picture(static_cast<std::uint32_t>(i)));
+    // Some nodes change or leave before the strip.
+    for (const auto& node : nodes) {
+      if (random() % 5 == 0) node->SetChangeID(node->GetChangeID() + 1);
+    }
+    if (!root.GetKids().empty() && random() % 2 == 0) root.GetKids().pop_front();
+
+    std::set<std::string> met;
+    FilmstripItemEnumerator walk = MakeFilmstripItemEnumerator(&root);
+    for (FilmstripEnumItem item = walk(); item.node != nullptr; item = walk()) met.insert(cache->MakeCacheKey(item.node));
+    cache->StripRedundantCacheItems(&root);
+    for (const std::string& key : keys) EXPECT_EQ(cache->find(key).has_value(), met.count(key) != 0) << key;
+  }
 }
 
 TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {

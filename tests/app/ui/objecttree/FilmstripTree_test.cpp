@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -1344,6 +1345,182 @@ TEST_F(FilmstripTreeTest, AfterEveryKindOfEditTheOutlineShowsWhatAFreshReadingOf
     fresh.expandItems(&expanded);
     EXPECT_EQ(Shown(Tree(*document)), Shown(fresh));
     EXPECT_EQ(Tree(*document).selectedItemsByRows(), fresh.selectedItemsByRows());
+  }
+}
+
+// A row shows the picture of the first node in a walk from the root with its UUID, wherever
+// that node stands and whichever kind it is; nodes of their own UUID show their own.
+TEST_F(FilmstripTreeTest, ARowShowsThePictureOfTheFirstNodeWithItsUuid) {
+  // Each drawing: top-level paths (a letter each) and one group holding two more; then
+  // which node takes the UUID of which, by their order in the walk: G, g0, g1 and the paths.
+  struct Case {
+    const char* what;
+    int paths;
+    int groupAt;  // the group's place among the top-level nodes
+    std::vector<std::pair<int, int>> shares;  // (node taking, node given) in walk order
+  };
+  const Case cases[] = {
+      {"no UUID shared", 4, 1, {}},
+      {"a later path takes an earlier one's", 5, 2, {{7, 4}}},
+      {"an earlier path takes a later one's", 5, 2, {{0, 7}}},
+      {"a path takes a nested path's", 3, 0, {{4, 1}}},
+      {"a nested path takes a top-level path's", 3, 2, {{4, 0}}},
+      {"a path takes the group's", 4, 1, {{5, 1}}},
+      {"the group takes a path's", 4, 3, {{3, 0}}},
+      {"three share one", 6, 4, {{2, 8}, {6, 8}}},
+      {"the last node alone changed", 8, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document* document = NewDocument();
+    RI::IDocument& drawing = *document->pdDoc();
+    RI::CRoot& root = *drawing.RootNode()->Get();
+    // Shapes of different proportions and colours, so that each node has a picture of its own.
+    int made = 0;
+    const auto shape = [&made](float x) {
+      const float height = 20.0f + 15.0f * static_cast<float>(made % 5);
+      const RI::Color colour = RI::ExportTesting::DistinctColour(made++);
+      return RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, 0, x + 80, height), true, colour);
+    };
+    for (int i = 0; i <= c.paths; ++i) {
+      if (i == c.groupAt) {
+        auto group = std::make_shared<RI::CGroup>();
+        group->ChildAdd(shape(1000));
+        group->ChildAdd(shape(1100));
+        root.ChildAdd(group);
+      }
+      if (i < c.paths) root.ChildAdd(shape(100.0f * static_cast<float>(i)));
+    }
+    std::vector<RI::CNode*> walk;
+    for (RI::CNode& node : RI::NodeRange(root))
+      if (&node != &root) walk.push_back(&node);
+    for (const auto& [taking, given] : c.shares) walk.at(static_cast<std::size_t>(taking))->SetUuid(walk.at(static_cast<std::size_t>(given))->GetUuid());
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    Expand(*document, c.groupAt);
+    scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+    FilmstripOutlineView& outline = Outline(*document);
+    EXPECT_EQ(outline.numberOfRows(), c.paths + 3);
+    EXPECT_TRUE(PicturesAreFresh(outline, root));
+    // One node changed, then the next pass: the lookup is made again for that row alone.
+    RI::CNode& last = *walk.back();
+    last.SetMatrix(RI::CMatrix3x3::MakeScale(1, 2, 0, 0));
+    RI::CNode::IncrementChangeIDDeep(last, true);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+    EXPECT_TRUE(PicturesAreFresh(outline, root));
+  }
+}
+
+// Whatever the user, the drawing and the outline did before it, every notice leaves the
+// rows of selected nodes selected and no others.
+TEST_F(FilmstripTreeTest, EveryNoticeLeavesTheRowsOfSelectedNodesSelectedWhateverCameBefore) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  PutSquares(drawing, 5);
+  {
+    auto group = std::make_shared<RI::CGroup>();
+    group->ChildAdd(Path(0, 500, L"h0"));
+    group->ChildAdd(Path(100, 500, L"h1"));
+    drawing.RootNode()->Get()->ChildAdd(group);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+  }
+  RI::CNode& root = *drawing.RootNode()->GetAsNode();
+  FilmstripOutlineView& outline = Outline(*document);
+  const auto expected = [&] {
+    std::set<KyvSoftware::UUID> selected;
+    for (const RI::CNode& node : RI::NodeRangeC(root))
+      if (IsSelected(node)) selected.insert(node.GetUuid());
+    std::set<int> rows;
+    const std::vector<FilmstripTreeItem*> items = outline.rowItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(items[i])->UUID();
+      if (uuid && selected.count(*uuid) != 0) rows.insert(static_cast<int>(i));
+    }
+    return rows;
+  };
+  std::vector<RI::CNode*> nodes;
+  for (RI::CNode& node : RI::NodeRange(root))
+    if (&node != &root) nodes.push_back(&node);
+  const auto notice = [&](RI::EDocumentChangeFlag flag) {
+    RI::g_ntfyDocumentDidChange.Notify(&drawing, RI::DocumentChangeFlags{flag}, nullptr);
+  };
+  std::mt19937 random(180);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int step = 0; step < 300; ++step) {
+    const int rows = outline.numberOfRows();
+    std::string what;
+    switch (random() % 7) {
+      case 0: {
+        RI::CNode& node = *nodes[pick(nodes.size())];
+        node.ToggleFlags(RI::kNodeSelected);
+        what = "a node's flag";
+        notice(RI::EDocumentChangeFlag::Selection);
+        break;
+      }
+      case 1:
+        what = "a notice of nothing changed";
+        notice(random() % 2 == 0 ? RI::EDocumentChangeFlag::Objects : RI::EDocumentChangeFlag::Selection);
+        break;
+      case 2: {
+        const int row = static_cast<int>(pick(static_cast<std::size_t>(rows)));
+        const QModelIndex index = outline.outlineModel().indexForItem(outline.itemAtRow(row));
+        what = "row " + std::to_string(row) + " opened or closed";
+        if (outline.isExpanded(index)) {
+          outline.collapse(index);
+        } else {
+          outline.expand(index);
+        }
+        break;
+      }
+      case 3: {
+        static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+        const int row = static_cast<int>(pick(static_cast<std::size_t>(rows)));
+        what = "a click on row " + std::to_string(row);
+        Click(*document, row, kModifiers[pick(3)]);
+        break;
+      }
+      case 4: {
+        // The outline's rows chosen as no user would, then a notice that changed nothing.
+        std::set<int> chosen;
+        for (int row = 0; row < rows; ++row)
+          if (random() % 3 == 0) chosen.insert(row);
+        outline.selectRowIndexes(chosen);
+        what = "rows set on the outline, then a notice";
+        notice(RI::EDocumentChangeFlag::Objects);
+        break;
+      }
+      case 5:
+        if (random() % 2 == 0) {
+          // Any item, in view or inside a closed group.
+          std::vector<FilmstripTreeItem*> items;
+          Tree(*document).enumerateItems([&items](FilmstripTreeItem& item) { items.push_back(&item); });
+          outline.expandItem(items[pick(items.size())]);
+          what = "an item expanded";
+          break;
+        }
+        what = "a name";
+        nodes[pick(nodes.size())]->SetName(L"n" + std::to_wstring(step));
+        notice(RI::EDocumentChangeFlag::Objects);
+        break;
+      default:
+        what = "select all or none";
+        if (random() % 2 == 0) {
+          drawing.Selection()->SelectAll(nullptr, RI::EDryRun::Perform);
+        } else {
+          drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+        }
+        notice(RI::EDocumentChangeFlag::Selection);
+        break;
+    }
+    ASSERT_EQ(SelectedRows(*document), expected()) << "step " << step << ": " << what;
+    // Every item asked, shown or not, as the expanded rows are listed.
+    FilmstripTreeVC::UuidList expanded;
+    Tree(*document).iterateItems([&](IFilmstripTreeItemLX& item) {
+      if (outline.isItemExpanded(&item) && item.UUID()) expanded.push_back(*item.UUID());
+    });
+    std::sort(expanded.begin(), expanded.end());
+    ASSERT_EQ(Tree(*document).expandedItems(), expanded) << "step " << step << ": " << what;
   }
 }
 
