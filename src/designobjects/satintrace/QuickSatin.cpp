@@ -489,6 +489,18 @@ bool CQuickSatin::CreateObjectsAhead(const PointI& start, const PointI& end) {
   return made;
 }
 
+bool CQuickSatin::CreateObjectsUnmade(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end) {
+  m_unmade.clear();
+  // Only satin border and motif line make other than line objects; a line object takes
+  // every corner point given.
+  const bool lines = m_impl->type != eSatinBorder && m_impl->type != eMotifLine;
+  if (!lines || m_impl->reduceControlPoints.has_value()) return CreateObjects(list, start, end);
+  m_impl->unmade = &m_unmade;
+  const bool made = CreateObjects(list, start, end);
+  m_impl->unmade = nullptr;
+  return made;
+}
+
 void CQuickSatin::AppendObjects(ShapeListObjects::CShapeList& list) {
   if (!m_ahead) return;
   m_impl->AppendAhead(*m_ahead, list);

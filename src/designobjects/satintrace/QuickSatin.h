@@ -106,6 +106,13 @@ class CQuickSatin {
   // would have. False as CreateObjects.
   bool CreateObjectsAhead(const PointI& start, const PointI& end);
   void AppendObjects(ShapeListObjects::CShapeList& list);
+  using UnmadeObject = CQuickSatin_Impl::CanObjectData;
+  // CreateObjects with the objects left unmade, where all are running, double and triple
+  // lines of corner points (double, quad and single trace without control-point
+  // reduction): list is then left as it is, and Unmade() holds each object's type and
+  // points as it would have held them, in list order. Otherwise CreateObjects itself.
+  bool CreateObjectsUnmade(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end);
+  const std::vector<UnmadeObject>& Unmade() const { return m_unmade; }
   // The skeleton's pixel lines of the region holding the first pixel equal to 1, in
   // input coordinates; {false, empty} when there is none or the trace fails.
   static std::pair<bool, PixelLines> ProcessPathsToPixelLinesOnly(const int* bits, const SizeI& size);
@@ -285,6 +292,7 @@ class CQuickSatin {
   PointI m_seed{0, 0};
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
+  std::vector<UnmadeObject> m_unmade;
   std::vector<PointI> m_seeds;       // working memory of the region fill
   std::vector<PointI> m_candidates;  // and of a simplifying pass
   std::unique_ptr<CQuickSatin_Impl> m_impl;

@@ -110,6 +110,9 @@ class CQuickSatin_Impl {
   // appends them to list as if they had been made there, each snapped in turn.
   bool aheadOfList = false;
   void AppendAhead(ShapeListObjects::CShapeList& own, ShapeListObjects::CShapeList& list);
+  // Where set, each object is left unmade there as its piece: running, double and triple
+  // lines only, snapped onto the one before as the list would have snapped them.
+  std::vector<CanObjectData>* unmade = nullptr;
 
   // ---- State
 

@@ -329,6 +329,11 @@ optional<PointI> LastPointOf(const CShapeList& list) {
   return {};
 }
 
+// The point a line object made of the piece ends at: a double line ends where it starts.
+PointI LastPointOf(const CQuickSatin_Impl::CanObjectData& piece) {
+  return piece.type == CQuickSatin_Impl::eDoubleLine ? piece.points.front() : piece.points.back();
+}
+
 }  // namespace
 
 void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
@@ -357,9 +362,14 @@ void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
     // Every object's snap waits for the list: a snapped start can move the last point the
     // next one snaps onto (a double line ends where it starts).
     m_aheadPieces.push_back({objectType, points, kinds});
-  } else if (const optional<PointI> previous = LastPointOf(list);
+  } else if (const optional<PointI> previous =
+                 unmade != nullptr && !unmade->empty() ? LastPointOf(unmade->back()) : LastPointOf(list);
              previous.has_value() && Maths::DistanceBetween2Points(points.front(), *previous) < kJoinDistance) {
     points.front() = *previous;
+  }
+  if (unmade != nullptr) {
+    unmade->push_back({objectType, std::move(points), std::move(kinds)});
+    return;
   }
   list.push_back(MakeObject(objectType, points, kinds));
 }

@@ -58,10 +58,12 @@ std::vector<PointI> PixelLineThrough(const PointI* points, std::uint32_t count) 
   return pixels;
 }
 
+using Unmade = std::vector<CQuickSatin::UnmadeObject>;
+
 // visit(points, count, twice) for each running and double running line the tracer
-// appended, in order, with at least one point.
+// appended, in order, with at least one point; then for each it left unmade, where given.
 template <class Visit>
-void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Visit& visit) {
+void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Unmade* unmade, const Visit& visit) {
   for (const auto& entry : list) {
     if (entry == nullptr || entry->object == nullptr) continue;
     const ShapeListObjects::MyObject& object = *entry->object;
@@ -76,13 +78,20 @@ void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Visit& visit)
         },
         "outline", ShapeListObjects::EnumPointParameters{});
   }
+  if (unmade == nullptr) return;
+  for (const CQuickSatin::UnmadeObject& object : *unmade) {
+    const bool running = object.type == CQuickSatin_Impl::eRunningLine;
+    const bool twice = object.type == CQuickSatin_Impl::eDoubleLine;
+    if ((!running && !twice) || object.points.empty()) continue;
+    visit(object.points.data(), static_cast<std::uint32_t>(object.points.size()), twice);
+  }
 }
 
 // The running and double running lines the tracer appended, as one pixel line; a double
 // line is walked there and back.
-StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
+StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
   StitchLine line;
-  ForEachLineOf(list, [&line](const PointI* points, std::uint32_t count, bool twice) {
+  ForEachLineOf(list, unmade, [&line](const PointI* points, std::uint32_t count, bool twice) {
     std::vector<PointI> pixels = PixelLineThrough(points, count);
     line.insert(line.end(), pixels.begin(), pixels.end());
     if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
@@ -93,9 +102,9 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
 // Where the line CollectLine makes of the list ends, without making it: a pixel line runs
 // from its first point to its last, so the line ends at the last running line's last
 // point, or where the last double line began. None when the list has no line.
-optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list) {
+optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
   optional<PointI> last;
-  ForEachLineOf(list, [&last](const PointI* points, std::uint32_t count, bool twice) {
+  ForEachLineOf(list, unmade, [&last](const PointI* points, std::uint32_t count, bool twice) {
     last = twice ? points[0] : points[count - 1];
   });
   return last;
@@ -377,9 +386,14 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
   return skeleton;
 }
 
+// A PartTracer that may leave the objects unmade, pointing unmade at them; they stay
+// until the sewing is done.
+using SewingTracer = std::function<bool(const TracePart& part, PointI start, PointI end,
+                                        ShapeListObjects::CShapeList& list, const Unmade*& unmade)>;
+
 // The spent lists go to keep, or are let go here without it; finish, where given, is done
 // to each line.
-StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const SewingTracer& tracer,
                 NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep,
                 const LineFinish* finish = nullptr);
 
@@ -431,7 +445,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   spent.reserve(parts.size());
   const TracePart* const first = parts.data();
   const std::size_t count = parts.size();
-  const PartTracer tracer = [&](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+  const SewingTracer tracer = [&](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list,
+                                  const Unmade*& unmade) {
     const std::less<const TracePart*> before;
     if (before(&part, first) || !before(&part, first + count)) return ExtractQuickSatin(part, start, end, list);
     PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
@@ -439,7 +454,10 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     StartPartList(part, list);
     // A tracer serves once; it is let go after the sewing order.
     std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
-    return traced && traced->CreateObjects(list, start, end);
+    // The objects are made only for their lines, which the makers read off the pieces.
+    if (!traced || !traced->CreateObjectsUnmade(list, start, end)) return false;
+    unmade = &traced->Unmade();
+    return true;
   };
   leftovers.LetGo();
   StitchLines lines = Sew(parts, direction, tracer, nearest, &leftovers.lists, finish ? &finish : nullptr);
@@ -452,7 +470,10 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
                              const PartTracer& tracer) {
   if (!tracer) return {};
   NearestPixelIndex nearest(parts);
-  return Sew(parts, direction, tracer, nearest, nullptr);
+  const SewingTracer sewing = [&tracer](const TracePart& part, PointI start, PointI end,
+                                        ShapeListObjects::CShapeList& list,
+                                        const Unmade*&) { return tracer(part, start, end, list); };
+  return Sew(parts, direction, sewing, nearest, nullptr);
 }
 
 namespace {
@@ -464,10 +485,10 @@ class LineMakers {
   LineMakers(std::size_t most, const LineFinish* finish) : m_lines(most), m_finish(finish) {}
 
   // Only the list's line is read, after the sewing is done with the list.
-  void Add(const ShapeListObjects::CShapeList& list, PointI offset) {
+  void Add(const ShapeListObjects::CShapeList& list, const Unmade* unmade, PointI offset) {
     {
       const std::lock_guard<std::mutex> hold(m_lock);
-      m_sewn.push_back({&list, offset});
+      m_sewn.push_back({&list, unmade, offset});
     }
     m_more.notify_one();
   }
@@ -491,7 +512,7 @@ class LineMakers {
         i = m_taken++;
         sewn = m_sewn[i];
       }
-      StitchLine line = CollectLine(*sewn.list);
+      StitchLine line = CollectLine(*sewn.list, sewn.unmade);
       for (PointI& p : line) p = Moved(p, sewn.offset);
       if (m_finish != nullptr) (*m_finish)(line);
       m_lines[i] = std::move(line);
@@ -506,6 +527,7 @@ class LineMakers {
  private:
   struct Sewn {
     const ShapeListObjects::CShapeList* list = nullptr;
+    const Unmade* unmade = nullptr;
     PointI offset{0, 0};  // of its part
   };
   std::mutex m_lock;
@@ -518,7 +540,7 @@ class LineMakers {
 };
 
 // nearest: where each part's pixels lie, to find the part nearest to where a line ends.
-StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const SewingTracer& tracer,
                 NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep,
                 const LineFinish* finish) {
   if (!tracer) return {};
@@ -566,11 +588,12 @@ StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection di
       // Only where a line ends waits for the next part: the line itself is made by the
       // makers.
       ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
-      if (!tracer(part, start, end, list)) continue;
-      const optional<PointI> last = LastLinePixel(list);
+      const Unmade* unmade = nullptr;
+      if (!tracer(part, start, end, list, unmade)) continue;
+      const optional<PointI> last = LastLinePixel(list, unmade);
       if (!last) continue;
       position = Moved(*last, part.offset);
-      makers.Add(list, part.offset);
+      makers.Add(list, unmade, part.offset);
     }
   };
   // The sewing is the first piece, begun before any maker waits for it.

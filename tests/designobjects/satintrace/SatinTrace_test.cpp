@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <typeinfo>
 #include <vector>
 
@@ -580,6 +581,114 @@ TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
   unset.SetSingleTraceParams(20);
   ASSERT_TRUE(unset.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
   EXPECT_FALSE(unset.CreateObjectsAhead(kUnset, {33, 3}));
+}
+
+// Strokes three pixels thick wandering over the bitmap from random points, some crossing,
+// some branching; the generator's raw words keep the pictures the same everywhere.
+Bitmap Scribble(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bitmap bitmap(64, 48);
+  const int strokes = 1 + static_cast<int>(random() % 4);
+  int x = 8 + static_cast<int>(random() % 48), y = 8 + static_cast<int>(random() % 32);
+  for (int s = 0; s < strokes; ++s) {
+    const int steps = 10 + static_cast<int>(random() % 40);
+    int dx = static_cast<int>(random() % 3) - 1, dy = static_cast<int>(random() % 3) - 1;
+    if (dx == 0 && dy == 0) dx = 1;
+    for (int i = 0; i < steps; ++i) {
+      if (random() % 6 == 0) {
+        dx = static_cast<int>(random() % 3) - 1;
+        dy = static_cast<int>(random() % 3) - 1;
+        if (dx == 0 && dy == 0) dy = 1;
+      }
+      x = std::clamp(x + dx, 2, 61);
+      y = std::clamp(y + dy, 2, 45);
+      bitmap.Fill(x - 1, y - 1, x + 1, y + 1);
+    }
+  }
+  return bitmap;
+}
+
+TEST(SatinTrace, ObjectsLeftUnmadeAreTheObjectsTheTraceMakes) {
+  std::vector<Bitmap> bitmaps = {TeeStrokes(), TwoStrokes()};
+  for (std::uint32_t seed = 1; seed <= 14; ++seed) bitmaps.push_back(Scribble(seed));
+  const auto setUp = [](CQuickSatin& tracer, int mode, bool reduce) {
+    if (mode == CQuickSatin::eSatinBorder)
+      tracer.SetBorderParams(4, 10, 1, 20);
+    else if (mode == CQuickSatin::eQuadTrace)
+      tracer.SetQuadTraceParams(20);
+    else if (mode == CQuickSatin::eDoubleTrace)
+      tracer.SetDoubleTraceParams(20);
+    else
+      tracer.SetSingleTraceParams(20);
+    if (!reduce) tracer.SetReduceControlPoints({});
+  };
+  const auto lineType = [](int type) -> const std::type_info& {
+    if (type == KyvSoftware::CQuickSatin_Impl::eDoubleLine) return typeid(SDoubleStitch);
+    if (type == KyvSoftware::CQuickSatin_Impl::eTripleLine) return typeid(STripleStitch);
+    return typeid(SRunningStitch);
+  };
+  int compared = 0;
+  for (std::size_t b = 0; b < bitmaps.size(); ++b) {
+    const Bitmap& bitmap = bitmaps[b];
+    const auto first = std::find(bitmap.bits.begin(), bitmap.bits.end(), 1);
+    ASSERT_NE(first, bitmap.bits.end());
+    const int at = static_cast<int>(first - bitmap.bits.begin());
+    const PointI seed{at % bitmap.size.width, at / bitmap.size.width};
+    std::vector<PointI> region;
+    for (int i = 0; i < static_cast<int>(bitmap.bits.size()); ++i)
+      if (bitmap.bits[static_cast<std::size_t>(i)] != 0) region.push_back({i % bitmap.size.width, i / bitmap.size.width});
+    const PointI middle = region[region.size() / 2];
+    const PointI late = region[region.size() * 7 / 8];
+    struct Ends {
+      PointI from, to, listEnd;
+    };
+    // Starts and ends on the region and off it, or left to the list's last object, which
+    // lies far off, on the start or beside it, where the first object snaps onto it.
+    const Ends ends[] = {{middle, kUnset, {0, 0}},          {seed, late, {200, 200}},
+                         {late, kUnset, late},              {kUnset, kUnset, {middle.x + 1, middle.y}},
+                         {middle, seed, {middle.x + 1, middle.y + 1}}, {{-40, 90}, kUnset, {0, 0}}};
+    for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eDoubleTrace, CQuickSatin::eQuadTrace,
+                     CQuickSatin::eSatinBorder}) {
+      for (bool reduce : {false, true}) {
+        for (const Ends& e : ends) {
+          SCOPED_TRACE(testing::Message() << "bitmap " << b << " mode " << mode << " reduce " << reduce << " from "
+                                          << e.from.x << "," << e.from.y << " list end " << e.listEnd.x);
+          const auto start = [&] {
+            CShapeList list;
+            list.push_back(std::make_shared<SColourStitch>(e.listEnd));
+            return list;
+          };
+          CShapeList made = start();
+          CQuickSatin plain;
+          setUp(plain, mode, reduce);
+          const bool traced = plain.TraceSkeleton(bitmap.bits.data(), bitmap.size, seed);
+          const bool madeAny = traced && plain.CreateObjects(made, e.from, e.to);
+
+          CShapeList left = start();
+          CQuickSatin unmade;
+          setUp(unmade, mode, reduce);
+          ASSERT_EQ(unmade.TraceSkeleton(bitmap.bits.data(), bitmap.size, seed), traced);
+          ASSERT_EQ(traced && unmade.CreateObjectsUnmade(left, e.from, e.to), madeAny);
+          if (!madeAny) continue;
+          std::vector<TracedLine> got = Traced(left);
+          for (const CQuickSatin::UnmadeObject& object : unmade.Unmade()) {
+            std::vector<ECurvePointType> kinds;
+            for (int kind : object.kinds) kinds.push_back(static_cast<ECurvePointType>(kind));
+            got.push_back({&lineType(object.type), object.points, kinds});
+          }
+          const std::vector<TracedLine> expected = Traced(made);
+          ASSERT_FALSE(expected.empty());
+          EXPECT_EQ(got, expected);
+          // Only line modes without reduction leave their objects unmade.
+          const bool leaves = !reduce && mode != CQuickSatin::eSatinBorder;
+          EXPECT_EQ(left.size(), leaves ? 1u : made.size());
+          EXPECT_EQ(unmade.Unmade().empty(), !leaves);
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 300);
 }
 
 }  // namespace

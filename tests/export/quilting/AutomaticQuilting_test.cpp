@@ -377,6 +377,49 @@ TEST(AutomaticQuiltingSequence, LinesFinishedBesideTheSewingAreThePlainLinesFini
   }
 }
 
+// The sewing that reads its lines off the tracers' unmade objects gives the lines of the
+// objects a whole trace of each part makes, on one core and on four: crossing and
+// branching lines, loops, blobs and specks, in every direction.
+TEST(AutomaticQuiltingSequence, LinesOfUnmadeObjectsAreTheLinesOfTheTracedObjects) {
+  std::mt19937 random(1180);
+  std::size_t lines = 0;
+  const PartTracer whole = [](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+    return ExtractQuickSatin(part, start, end, list);
+  };
+  for (int drawing = 0; drawing < 10; ++drawing) {
+    const int width = 50 + drawing * 13, height = 40 + drawing * 7;
+    Canvas canvas(width, height);
+    std::uniform_int_distribution<int> x(1, width - 3), y(1, height - 3);
+    for (int k = 0; k < 3 + drawing * 3; ++k) {
+      const int x0 = x(random), y0 = y(random);
+      switch (k % 5) {
+        case 0: canvas.Box(x0, y0, std::min(x0 + 1, width - 1), y0); break;
+        case 1: canvas.Box(x0, y0, std::min(x0 + 5, width - 1), std::min(y0 + 4, height - 1)); break;
+        case 2: {
+          // A closed loop.
+          const int x1 = std::min(x0 + 12, width - 1), y1 = std::min(y0 + 9, height - 1);
+          canvas.Line({x0, y0}, {x1, y0});
+          canvas.Line({x1, y0}, {x1, y1});
+          canvas.Line({x1, y1}, {x0, y1});
+          canvas.Line({x0, y1}, {x0, y0});
+          break;
+        }
+        default: canvas.Line({x0, y0}, {x(random), y(random)}); break;
+      }
+    }
+    for (const EExportQuiltingDirection d : {kQuiltingDirectionNone, kQuiltingDirectionLeft, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), d);
+      const StitchLines traced = StitchInSequence(parts, d, whole);
+      lines += traced.size();
+      for (const unsigned threads : {1u, 4u}) {
+        const SharedThreadsScope pool(threads);
+        EXPECT_EQ(StitchInSequence(parts, d), traced) << drawing << " direction " << d << " on " << threads;
+      }
+    }
+  }
+  EXPECT_GT(lines, 80u);
+}
+
 // A finish that fails, or a stop asked for by one, ends the sewing with its failure, on one
 // core and on four, never waiting for lines that are not coming.
 TEST(AutomaticQuiltingSequence, AFailureBesideTheSewingEndsIt) {
