@@ -508,18 +508,20 @@ std::vector<TracedLine> Traced(const CShapeList& list) {
   return out;
 }
 
+// The mode's parameters as the traces of these tests take them.
+void SetUpMode(CQuickSatin& tracer, int mode) {
+  if (mode == CQuickSatin::eSatinBorder)
+    tracer.SetBorderParams(4, 10, 1, 20);
+  else if (mode == CQuickSatin::eQuadTrace)
+    tracer.SetQuadTraceParams(20);
+  else if (mode == CQuickSatin::eDoubleTrace)
+    tracer.SetDoubleTraceParams(20);
+  else
+    tracer.SetSingleTraceParams(20);
+}
+
 TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
   const Bitmap bitmap = TeeStrokes();
-  const auto setUp = [](CQuickSatin& tracer, int mode) {
-    if (mode == CQuickSatin::eSatinBorder)
-      tracer.SetBorderParams(4, 10, 1, 20);
-    else if (mode == CQuickSatin::eQuadTrace)
-      tracer.SetQuadTraceParams(20);
-    else if (mode == CQuickSatin::eDoubleTrace)
-      tracer.SetDoubleTraceParams(20);
-    else
-      tracer.SetSingleTraceParams(20);
-  };
   const PointI end{33, 3};
   // From the bar's end, and from the stem beside the bar, where the trace first runs down
   // the stem and back: a double line, which ends where it starts, so that its snapped
@@ -530,7 +532,7 @@ TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " from " << from.x);
       // Where the first object begins when nothing is near enough to snap onto.
       CQuickSatin first;
-      setUp(first, mode);
+      SetUpMode(first, mode);
       CShapeList far;
       far.push_back(std::make_shared<SColourStitch>(PointI{200, 200}));
       ASSERT_TRUE(first.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &far, false, from, end));
@@ -547,19 +549,19 @@ TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
         };
         CShapeList whole = start();
         CQuickSatin once;
-        setUp(once, mode);
+        SetUpMode(once, mode);
         ASSERT_TRUE(once.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &whole, false, from, end));
 
         CShapeList stepped = start();
         CQuickSatin steps;
-        setUp(steps, mode);
+        SetUpMode(steps, mode);
         ASSERT_TRUE(steps.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
         ASSERT_TRUE(steps.CreateObjects(stepped, from, end));
         EXPECT_FALSE(steps.CreateObjects(stepped, from, end));  // once per skeleton
 
         CShapeList ahead = start();
         CQuickSatin early;
-        setUp(early, mode);
+        SetUpMode(early, mode);
         ASSERT_TRUE(early.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
         early.DeleteMaps();
         ASSERT_TRUE(early.CreateObjectsAhead(from, end));
@@ -612,14 +614,7 @@ TEST(SatinTrace, ObjectsLeftUnmadeAreTheObjectsTheTraceMakes) {
   std::vector<Bitmap> bitmaps = {TeeStrokes(), TwoStrokes()};
   for (std::uint32_t seed = 1; seed <= 14; ++seed) bitmaps.push_back(Scribble(seed));
   const auto setUp = [](CQuickSatin& tracer, int mode, bool reduce) {
-    if (mode == CQuickSatin::eSatinBorder)
-      tracer.SetBorderParams(4, 10, 1, 20);
-    else if (mode == CQuickSatin::eQuadTrace)
-      tracer.SetQuadTraceParams(20);
-    else if (mode == CQuickSatin::eDoubleTrace)
-      tracer.SetDoubleTraceParams(20);
-    else
-      tracer.SetSingleTraceParams(20);
+    SetUpMode(tracer, mode);
     if (!reduce) tracer.SetReduceControlPoints({});
   };
   const auto lineType = [](int type) -> const std::type_info& {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "FloatTextChecks.h"
 #include "export/vectorwriting/VectorNumberText.h"
 
 namespace fixed_six_decimals_test {
@@ -23,19 +24,11 @@ std::string Fast(float value) {
   return text.substr(1);
 }
 
-// Counts the floats whose texts differ, naming the first.
-struct Differences {
-  std::uint64_t count = 0;
-  std::string first;
+struct Differences : float_text_checks::TextDifferences {
   void Check(float value) {
     const std::string plain = FormatFixed(value, 6);
     const std::string fast = Fast(value);
-    if (plain == fast) return;
-    if (count++ == 0) {
-      char bits[16];
-      std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
-      first = std::string("bits ") + bits + ": " + fast + " for " + plain;
-    }
+    Note(value, plain == fast, fast, plain);
   }
 };
 
@@ -43,12 +36,8 @@ TEST(FixedSixDecimals, EveryFloatOfSomeExponentsAndRandomOthers) {
   Differences differences;
   // Whole binades: the subnormals' first, those about a millionth, near one, and the last
   // two the integers take and the first beyond them; each with both signs.
-  for (const std::uint32_t biased : {0u, 1u, 107u, 108u, 126u, 127u, 150u, 168u, 169u, 170u})
-    for (std::uint32_t mantissa = 0; mantissa < (1u << 23); mantissa += biased == 127u ? 13u : 97u)
-      for (const std::uint32_t sign : {0u, 0x80000000u})
-        differences.Check(std::bit_cast<float>(sign | biased << 23 | mantissa));
-  std::mt19937 random(180);
-  for (int i = 0; i < 1000000; ++i) differences.Check(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+  float_text_checks::EachFloatOfBinadesAndRandom({0u, 1u, 107u, 108u, 126u, 127u, 150u, 168u, 169u, 170u}, 127u, 13u,
+                                                 97u, 180, [&](float value) { differences.Check(value); });
   EXPECT_EQ(differences.count, 0u) << differences.first;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "export/vectorwriting/SVGWriter.h"
+#include "FloatTextChecks.h"
 #include "export/vectorwriting/VectorNumberText.h"
 
 namespace general_six_digits_test {
@@ -20,23 +21,15 @@ using namespace KyvSoftware::Graphics;
 
 namespace {
 
-struct Differences {
-  std::uint64_t count = 0;
+struct Differences : float_text_checks::TextDifferences {
   std::uint64_t made = 0;
-  std::string first;
   void Check(float value) {
     const std::string plain = FormatGeneral6(value);
     std::string fast = "x";  // appended, not replaced
     const bool done = AppendGeneral6Fixed(fast, value);
     made += done ? 1 : 0;
     const bool exponent = plain.find('e') != std::string::npos || plain.find("n") != std::string::npos;
-    const bool same = done ? fast == "x" + plain : exponent && fast == "x";
-    if (same) return;
-    if (count++ == 0) {
-      char bits[16];
-      std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
-      first = std::string("bits ") + bits + ": " + fast + " for " + plain;
-    }
+    Note(value, done ? fast == "x" + plain : exponent && fast == "x", fast, plain);
   }
 };
 
@@ -44,12 +37,8 @@ TEST(GeneralSixDigits, EveryFloatOfSomeExponentsAndRandomOthers) {
   Differences differences;
   // Binades about 1e-5 to 1e-4 (where the exponent form begins), about one, below and
   // above 1e6, and the subnormals; each with both signs.
-  for (const std::uint32_t biased : {0u, 109u, 110u, 112u, 113u, 114u, 127u, 145u, 146u, 147u})
-    for (std::uint32_t mantissa = 0; mantissa < (1u << 23); mantissa += biased == 146u ? 3u : 53u)
-      for (const std::uint32_t sign : {0u, 0x80000000u})
-        differences.Check(std::bit_cast<float>(sign | biased << 23 | mantissa));
-  std::mt19937 random(22);
-  for (int i = 0; i < 1000000; ++i) differences.Check(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+  float_text_checks::EachFloatOfBinadesAndRandom({0u, 109u, 110u, 112u, 113u, 114u, 127u, 145u, 146u, 147u}, 146u, 3u,
+                                                 53u, 22, [&](float value) { differences.Check(value); });
   EXPECT_EQ(differences.count, 0u) << differences.first;
   EXPECT_GT(differences.made, 1000000u);
 }
