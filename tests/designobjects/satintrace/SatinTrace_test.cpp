@@ -380,7 +380,9 @@ TEST(SatinTrace, ATraceInAWindowIsTheTraceOfItsWholeBitmap) {
     ASSERT_EQ(lines.size(), expected.size());
     ASSERT_FALSE(lines.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(typeid(*lines[i]), typeid(*expected[i])) << i;
+      const auto& line = *lines[i];
+      const auto& want = *expected[i];
+      EXPECT_EQ(typeid(line), typeid(want)) << i;
       EXPECT_EQ(lines[i]->points->points, expected[i]->points->points) << i;
       EXPECT_EQ(lines[i]->points->kinds, expected[i]->points->kinds) << i;
     }
