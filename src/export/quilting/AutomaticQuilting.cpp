@@ -231,6 +231,7 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   std::vector<std::size_t> areaOf(runs.size(), kNone);
   std::vector<CommonTypes::RectI> boxes;
   std::vector<std::size_t> runCounts;
+  std::vector<PointI> leftmost, rightmost;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::size_t root = Root(parent, i);
     std::size_t area = areaOf[root];
@@ -238,10 +239,17 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
       if (boxes.size() == kMostParts) continue;
       area = areaOf[root] = boxes.size();
       boxes.push_back({runs[i].x1, runs[i].y, runs[i].x2, runs[i].y});
+      leftmost.push_back({runs[i].x1, runs[i].y});
+      rightmost.push_back({runs[i].x2, runs[i].y});
       runCounts.push_back(0);
     }
     areaOf[i] = area;
     CommonTypes::RectI& box = boxes[area];
+    // A row's runs come left to right: as the scan of its pixels, only its first run can
+    // lie further left than all before and only its last further right, and an equal x
+    // does not replace.
+    if (runs[i].x1 < box.left) leftmost[area] = {runs[i].x1, runs[i].y};
+    if (runs[i].x2 > box.right) rightmost[area] = {runs[i].x2, runs[i].y};
     box.left = std::min(box.left, runs[i].x1);
     box.right = std::max(box.right, runs[i].x2);
     box.bottom = std::max(box.bottom, runs[i].y);
@@ -264,6 +272,9 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
     part.offset = {box.left - 1, box.top - 1};
     part.size = {box.right - box.left + 3, box.bottom - box.top + 3};
     part.bitmapSize = size;
+    part.leftmost = leftmost[k];
+    part.rightmost = rightmost[k];
+    part.extremesFound = true;
     part.region.assign(PixelCount(part.size), 0);
     const auto partWidth = static_cast<std::size_t>(part.size.width);
     for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
@@ -307,7 +318,9 @@ void FindExtremes(TracePart& part) {
 
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
   // Each part's extremes are its own: the parts go to the cores.
-  ForEachOnCores(parts.size(), [&parts](std::size_t k) { FindExtremes(parts[k]); });
+  ForEachOnCores(parts.size(), [&parts](std::size_t k) {
+    if (!parts[k].extremesFound) FindExtremes(parts[k]);
+  });
   if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
     return std::move(parts);
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();

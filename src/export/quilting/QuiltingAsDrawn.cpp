@@ -69,20 +69,33 @@ void AppendSection(const CMatrix3x3& m, const PathSection& section, std::vector<
 double Distance(const PointI& a, const PointI& b) { return Maths::DistanceBetween2Points(a, b); }
 
 // Whether every source point from..from + count - 1 lies within the allowed deviation of
-// the integer line from anchor to target.
+// the integer line from anchor to target; line holds that line's pixels afterwards.
 bool StitchFollowsLine(const std::vector<PointI>& source, std::size_t from, std::size_t count, PointI anchor,
-                       PointI target) {
+                       PointI target, std::vector<PointI>& line) {
   if (count == 0) return false;
-  const std::vector<PointI> line = BresenhamLine(anchor, target);
+  line.clear();
+  ForEachBresenhamPixel(anchor, target, [&line](PointI p) { line.push_back(p); });
   // Integer points lie within 1.5 of each other exactly when they are at most one apart
   // along each axis (a distance of at most the square root of 2; the next is that of 3).
   static_assert(kLargestDeviation >= 1.4143 && kLargestDeviation < 1.732);
   const auto near = [](const PointI& a, const PointI& b) {
     return std::llabs(std::int64_t{a.x} - b.x) <= 1 && std::llabs(std::int64_t{a.y} - b.y) <= 1;
   };
-  for (std::size_t j = from; j < from + count; ++j)
-    if (std::none_of(line.begin(), line.end(), [&](const PointI& pixel) { return near(source[j], pixel); }))
-      return false;
+  // The line takes one step along its longer axis at every pixel: only the pixels at most
+  // one step from a point's place along that axis can be near it.
+  const std::int64_t dx = std::int64_t{target.x} - anchor.x;
+  const std::int64_t dy = std::int64_t{target.y} - anchor.y;
+  const bool alongX = std::llabs(dy) < std::llabs(dx);
+  const std::int64_t step = alongX ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1);
+  const auto last = static_cast<std::int64_t>(line.size()) - 1;
+  for (std::size_t j = from; j < from + count; ++j) {
+    const PointI& p = source[j];
+    const std::int64_t place = (alongX ? std::int64_t{p.x} - anchor.x : std::int64_t{p.y} - anchor.y) * step;
+    bool found = false;
+    for (std::int64_t k = std::max<std::int64_t>(place - 1, 0); k <= std::min(place + 1, last) && !found; ++k)
+      found = near(p, line[static_cast<std::size_t>(k)]);
+    if (!found) return false;
+  }
   return true;
 }
 
@@ -232,6 +245,7 @@ void BreakupPixelLine(std::vector<PointI>& line) {
   for (std::size_t j = 1; j + 1 < n; ++j)
     if (flags[j] != 0) corners.push_back(j);
   std::size_t cursor = 0;
+  std::vector<PointI> pixels;  // of each stitch tried
 
   std::size_t i = 0;
   while (i < n) {
@@ -250,7 +264,7 @@ void BreakupPixelLine(std::vector<PointI>& line) {
       optional<std::size_t> passed, failed;
       std::size_t probe = widest;
       for (std::size_t t = 0; t < probes; ++t) {
-        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe])) {
+        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe], pixels)) {
           passed = probe;
           if (!failed) break;
         } else {
