@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -47,17 +48,6 @@ void ForEachAreaPixel(const TracePart& part, Visit visit) {
 
 PointI Moved(PointI p, PointI by) { return {p.x + by.x, p.y + by.y}; }
 
-// The pixel line through the points, consecutive equal pixels removed.
-std::vector<PointI> PixelLineThrough(const PointI* points, std::uint32_t count) {
-  std::vector<PointI> pixels;
-  const auto add = [&](PointI p) {
-    if (pixels.empty() || !(pixels.back() == p)) pixels.push_back(p);
-  };
-  if (count == 1) add(points[0]);
-  for (std::uint32_t j = 0; j + 1 < count; ++j) ForEachBresenhamPixel(points[j], points[j + 1], add);
-  return pixels;
-}
-
 using Unmade = std::vector<CQuickSatin::UnmadeObject>;
 
 // visit(points, count, twice) for each running and double running line the tracer
@@ -90,11 +80,29 @@ void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Unmade* unmad
 // The running and double running lines the tracer appended, as one pixel line; a double
 // line is walked there and back.
 StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
+  // Room for every pixel first, so that the line is allocated once.
+  std::uint64_t most = 0;
+  ForEachLineOf(list, unmade, [&most](const PointI* points, std::uint32_t count, bool twice) {
+    std::uint64_t pixels = 1;
+    for (std::uint32_t j = 0; j + 1 < count; ++j) {
+      const std::uint64_t dx = static_cast<std::uint64_t>(std::llabs(std::int64_t{points[j + 1].x} - points[j].x));
+      const std::uint64_t dy = static_cast<std::uint64_t>(std::llabs(std::int64_t{points[j + 1].y} - points[j].y));
+      pixels += std::max(dx, dy) + 1;
+    }
+    most += twice ? 2 * pixels : pixels;
+  });
   StitchLine line;
+  line.reserve(static_cast<std::size_t>(most));
   ForEachLineOf(list, unmade, [&line](const PointI* points, std::uint32_t count, bool twice) {
-    std::vector<PointI> pixels = PixelLineThrough(points, count);
-    line.insert(line.end(), pixels.begin(), pixels.end());
-    if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
+    // The pixel line through the points, consecutive equal pixels removed.
+    const std::size_t first = line.size();
+    const auto add = [&line, first](PointI p) {
+      if (line.size() == first || !(line.back() == p)) line.push_back(p);
+    };
+    if (count == 1) add(points[0]);
+    for (std::uint32_t j = 0; j + 1 < count; ++j) ForEachBresenhamPixel(points[j], points[j + 1], add);
+    if (twice)
+      for (std::size_t k = line.size(); k-- > first;) line.push_back(line[k]);
   });
   return line;
 }
@@ -279,6 +287,7 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
     const auto partWidth = static_cast<std::size_t>(part.size.width);
     for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
       const Run& run = runs[byArea[j]];
+      part.pixelCount += static_cast<std::size_t>(run.x2 - run.x1) + 1;
       const std::size_t row = static_cast<std::size_t>(run.y - part.offset.y) * partWidth;
       std::fill(part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x1 - part.offset.x)),
                 part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x2 - part.offset.x) + 1),

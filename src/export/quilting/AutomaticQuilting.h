@@ -41,6 +41,8 @@ struct TracePart {
   // Set where leftmost and rightmost were found with the region, as ReorderTraceParts
   // finds them: it then leaves them as they are.
   bool extremesFound = false;
+  // The area's pixel count where it was found with the region, else 0.
+  std::size_t pixelCount = 0;
   // Size of the whole bitmap. The tracer's thinning allowance grows with the map it is
   // given, so a cropped region is traced with the allowance of the whole bitmap.
   SizeI bitmapSize{0, 0};

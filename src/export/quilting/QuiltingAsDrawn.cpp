@@ -232,25 +232,53 @@ StitchLines StitchInSequence(std::vector<PixelPart> parts, EExportQuiltingDirect
   return lines;
 }
 
+namespace {
+
+// The breakup's working memory, kept on its thread from line to line and given back past
+// kKeptBreakupPoints, so that a line costs the allocator only its stitches.
+constexpr std::size_t kKeptBreakupPoints = std::size_t{1} << 16;
+
+struct BreakupRoom {
+  std::vector<int> flags;
+  std::vector<std::size_t> corners;
+  std::vector<PointI> pixels;  // of each stitch tried
+  std::vector<PointI> stitches;
+};
+
+BreakupRoom& BreakupRoomOfThread() {
+  thread_local BreakupRoom room;
+  return room;
+}
+
+template <class T>
+void GiveBackPast(std::vector<T>& values, std::size_t most) {
+  if (values.capacity() > most) std::vector<T>().swap(values);
+}
+
+}  // namespace
+
 void BreakupPixelLine(std::vector<PointI>& line) {
   if (line.empty()) return;
   const std::vector<PointI> source = std::move(line);
   const std::size_t n = source.size();
-  line.clear();
-  line.push_back(source[0]);
+  BreakupRoom& room = BreakupRoomOfThread();
+  std::vector<PointI>& stitches = room.stitches;
+  stitches.clear();
+  stitches.push_back(source[0]);
 
-  std::vector<int> flags(n, 0);
+  std::vector<int>& flags = room.flags;
+  flags.assign(n, 0);
   Maths::FindCornersOnPixelLine(source.data(), static_cast<int>(n), flags.data());
-  std::vector<std::size_t> corners;
+  std::vector<std::size_t>& corners = room.corners;
+  corners.clear();
   for (std::size_t j = 1; j + 1 < n; ++j)
     if (flags[j] != 0) corners.push_back(j);
   std::size_t cursor = 0;
-  std::vector<PointI> pixels;  // of each stitch tried
 
   std::size_t i = 0;
   while (i < n) {
     if (i + 1 == n) {
-      line.push_back(source[n - 1]);
+      stitches.push_back(source[n - 1]);
       break;
     }
     while (cursor < corners.size() && corners[cursor] <= i) ++cursor;
@@ -260,11 +288,11 @@ void BreakupPixelLine(std::vector<PointI>& line) {
     if (limit >= 2 && n - i >= 3) {
       const std::size_t probes = limit <= 10 ? 4 : 5;
       const std::size_t widest = std::min(limit, n - i - 1);
-      const PointI anchor = line.back();
+      const PointI anchor = stitches.back();
       optional<std::size_t> passed, failed;
       std::size_t probe = widest;
       for (std::size_t t = 0; t < probes; ++t) {
-        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe], pixels)) {
+        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe], room.pixels)) {
           passed = probe;
           if (!failed) break;
         } else {
@@ -274,9 +302,14 @@ void BreakupPixelLine(std::vector<PointI>& line) {
       }
       next = i + (passed ? *passed : 1);
     }
-    line.push_back(source[next]);
+    stitches.push_back(source[next]);
     i = next + 1;
   }
+  line.assign(stitches.begin(), stitches.end());
+  GiveBackPast(room.flags, kKeptBreakupPoints);
+  GiveBackPast(room.corners, kKeptBreakupPoints);
+  GiveBackPast(room.pixels, kKeptBreakupPoints);
+  GiveBackPast(room.stitches, kKeptBreakupPoints);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, std::shared_ptr<Graphics::CColourMap32bit>& picture,
