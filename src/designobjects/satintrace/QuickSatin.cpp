@@ -568,7 +568,70 @@ void CQuickSatin::InitBWMap(const int* bits) {
   InitBWMap(bits == nullptr ? RowSource() : RowsOfBits(bits, m_inputSize.width));
 }
 
+namespace {
+
+// The working maps and lists of a trace, kept on the thread between one tracer and the
+// next: every area's maps taken afresh would make the cores wait on the allocator.
+struct KeptRoom {
+  std::vector<unsigned char> map;
+  std::vector<std::size_t> marked, live, pixels;
+  std::vector<PointI> seeds, candidates;
+};
+
+constexpr std::size_t kKeptRoomBytes = std::size_t{4} << 20;
+
+KeptRoom& KeptRoomOfThread() {
+  thread_local KeptRoom room;
+  return room;
+}
+
+template <class T>
+std::size_t HeldBytes(const std::vector<T>& values) {
+  return values.capacity() * sizeof(T);
+}
+
+std::size_t HeldBytes(const KeptRoom& room) {
+  return HeldBytes(room.map) + HeldBytes(room.marked) + HeldBytes(room.live) + HeldBytes(room.pixels) +
+         HeldBytes(room.seeds) + HeldBytes(room.candidates);
+}
+
+// Ours made empty and given what was there; there is left empty.
+template <class T>
+void TakeOver(std::vector<T>& ours, std::vector<T>& there) {
+  std::vector<T>().swap(ours);
+  ours.swap(there);
+  ours.clear();
+}
+
+}  // namespace
+
+void CQuickSatin::TakeKeptRoom() {
+  KeptRoom& kept = KeptRoomOfThread();
+  if (HeldBytes(kept) == 0) return;
+  TakeOver(m_map, kept.map);
+  TakeOver(m_marked, kept.marked);
+  TakeOver(m_live, kept.live);
+  TakeOver(m_pixels, kept.pixels);
+  TakeOver(m_seeds, kept.seeds);
+  TakeOver(m_candidates, kept.candidates);
+}
+
+bool CQuickSatin::GiveBackRoom() {
+  KeptRoom& kept = KeptRoomOfThread();
+  const std::size_t held = HeldBytes(m_map) + HeldBytes(m_marked) + HeldBytes(m_live) + HeldBytes(m_pixels) +
+                           HeldBytes(m_seeds) + HeldBytes(m_candidates);
+  if (HeldBytes(kept) != 0 || held > kKeptRoomBytes) return false;
+  TakeOver(kept.map, m_map);
+  TakeOver(kept.marked, m_marked);
+  TakeOver(kept.live, m_live);
+  TakeOver(kept.pixels, m_pixels);
+  TakeOver(kept.seeds, m_seeds);
+  TakeOver(kept.candidates, m_candidates);
+  return true;
+}
+
 void CQuickSatin::InitBWMap(const RowSource& rows) {
+  TakeKeptRoom();
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
   m_marked.clear();
   m_liveKnown = false;
@@ -1323,6 +1386,7 @@ bool CQuickSatin::ProcessSThin() {
 }
 
 void CQuickSatin::DeleteMaps() {
+  GiveBackRoom();
   m_map.clear();
   m_map.shrink_to_fit();
   m_marked.clear();

@@ -262,6 +262,10 @@ class CQuickSatin {
   // The list holds every set pixel, all 0 and kSet bytes, strictly inside the rectangle
   // and nine pixels or more from the map's edge (the rectangle grew ten on every side).
   bool RegionListedInside() const { return m_pixelsKnown && m_binary && m_regionInside; }
+  // The maps and lists of the thread's last tracer where it gave them back, and back to
+  // the thread when the maps go, so that a tracer after another costs the allocator none.
+  void TakeKeptRoom();
+  bool GiveBackRoom();
   void ForgetClearedPixels() {
     if (m_pixelsKnown) std::erase_if(m_pixels, [this](std::size_t i) { return m_map[i] != kSet; });
   }

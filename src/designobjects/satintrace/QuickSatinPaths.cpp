@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
@@ -69,6 +70,22 @@ void CQuickSatin_Impl::ClearTrace() {
   m_aheadPieces.clear();
 }
 
+namespace {
+
+// The path tracing's maps and lists, kept on the thread from one area to the next.
+struct PathsScratch {
+  std::vector<unsigned char> lineMap, counts;
+  std::vector<std::size_t> starts, junctions;
+  std::vector<PointI> ahead, behind, line;
+  static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+  std::size_t HeldBytes() const {
+    return lineMap.capacity() + counts.capacity() + (starts.capacity() + junctions.capacity()) * sizeof(std::size_t) +
+           (ahead.capacity() + behind.capacity() + line.capacity()) * sizeof(PointI);
+  }
+};
+
+}  // namespace
+
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
                                 int limit, const PointI& origin, const std::vector<std::size_t>* skeleton) {
   m_spurs.clear();
@@ -84,9 +101,10 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   };
   const auto inside = [w, h, ox, oy](int x, int y) { return x >= ox && y >= oy && x - ox < w && y - oy < h; };
 
+  const ThreadScratch<PathsScratch> room;
   // Every byte is written below, so none is cleared first.
-  const std::unique_ptr<unsigned char[]> lineMapMemory = std::make_unique_for_overwrite<unsigned char[]>(pixels);
-  unsigned char* const lineMap = lineMapMemory.get();
+  room->lineMap.resize(pixels);
+  unsigned char* const lineMap = room->lineMap.data();
   {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -105,11 +123,14 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   const int right = std::min(rect.right, w - 1) + ox;
   const int bottom = std::min(rect.bottom, h - 1) + oy;
 
-  std::vector<unsigned char> counts(pixels, 0);
-  std::vector<std::size_t> starts;
+  std::vector<unsigned char>& counts = room->counts;
+  counts.assign(pixels, 0);
+  std::vector<std::size_t>& starts = room->starts;
+  starts.clear();
   starts.reserve(5000);
   int branchPixels = 0;
-  std::vector<std::size_t> junctions;
+  std::vector<std::size_t>& junctions = room->junctions;
+  junctions.clear();
   // The count of a skeleton pixel, in raster order.
   const auto countPixel = [&](int x, int y) {
     const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
@@ -160,7 +181,9 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   DetermineInterconnectedNodes(counts.data(), size, origin, &junctions);
 
   const std::size_t before = m_paths.size();
-  std::vector<PointI> ahead, behind, line;
+  std::vector<PointI>& ahead = room->ahead;
+  std::vector<PointI>& behind = room->behind;
+  std::vector<PointI>& line = room->line;
   std::ptrdiff_t neighbourStep[8];
   for (int k = 0; k < 8; ++k) neighbourStep[k] = static_cast<std::ptrdiff_t>(yOff3x3[k]) * w + xOff3x3[k];
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {

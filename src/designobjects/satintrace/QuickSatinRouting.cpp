@@ -74,6 +74,18 @@ struct RouteScratch {
   }
 };
 
+// A piece's points turned round, and the corner kinds of unreduced points, kept on the
+// thread from piece to piece.
+struct PieceScratch {
+  std::vector<int> corners;  // all 1
+  std::vector<PointI> points;
+  std::vector<int> kinds;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 19;
+  std::size_t HeldBytes() const {
+    return (corners.capacity() + kinds.capacity()) * sizeof(int) + points.capacity() * sizeof(PointI);
+  }
+};
+
 PointI Midpoint(const PointI& a, const PointI& b) {
   return {static_cast<int>((std::int64_t{a.x} + b.x) / 2), static_cast<int>((std::int64_t{a.y} + b.y) / 2)};
 }
@@ -263,17 +275,34 @@ void CQuickSatin_Impl::AddStitchesAlongPath(CShapeList& list, int path, bool for
     m_controlKinds.resize(m_paths.size());
     m_visits.resize(m_paths.size(), 0);
   }
-  EnsureControlData(path);
   const auto i = static_cast<std::size_t>(path);
-  std::vector<PointI> points = m_controlPoints[i];
-  std::vector<int> kinds = m_controlKinds[i];
-  if (!forward) {
-    std::reverse(points.begin(), points.end());
-    std::reverse(kinds.begin(), kinds.end());
+  // The piece copies what it is given: the points are read where they are, or turned round
+  // in the thread's kept room. Without reduction they are the path's pixels, every one a
+  // corner.
+  const ThreadScratch<PieceScratch> room;
+  const PointI* points = nullptr;
+  const int* kinds = nullptr;
+  std::size_t count = 0;
+  if (reduceControlPoints.has_value()) {
+    EnsureControlData(path);
+    points = m_controlPoints[i].data();
+    kinds = m_controlKinds[i].data();
+    count = m_controlPoints[i].size();
+  } else {
+    points = m_paths[i].data();
+    count = m_paths[i].size();
+    if (room->corners.size() < count) room->corners.assign(count, 1);
+    kinds = room->corners.data();
   }
-  AddMergeObject(list, points.data(), kinds.data(), static_cast<int>(points.size()), stitchType);
+  if (!forward) {
+    room->points.assign(std::make_reverse_iterator(points + count), std::make_reverse_iterator(points));
+    room->kinds.assign(std::make_reverse_iterator(kinds + count), std::make_reverse_iterator(kinds));
+    points = room->points.data();
+    kinds = room->kinds.data();
+  }
+  AddMergeObject(list, points, kinds, static_cast<int>(count), stitchType);
   // A double line goes there and back.
-  currentPosition = stitchType == eDoubleLine ? points.front() : points.back();
+  if (count != 0) currentPosition = stitchType == eDoubleLine ? points[0] : points[count - 1];
   switch (stitchType) {
     case eTripleLine: m_visits[i] += 3; break;
     case eDoubleLine: m_visits[i] += 2; break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -47,17 +48,6 @@ void ForEachAreaPixel(const TracePart& part, Visit visit) {
 
 PointI Moved(PointI p, PointI by) { return {p.x + by.x, p.y + by.y}; }
 
-// The pixel line through the points, consecutive equal pixels removed.
-std::vector<PointI> PixelLineThrough(const PointI* points, std::uint32_t count) {
-  std::vector<PointI> pixels;
-  const auto add = [&](PointI p) {
-    if (pixels.empty() || !(pixels.back() == p)) pixels.push_back(p);
-  };
-  if (count == 1) add(points[0]);
-  for (std::uint32_t j = 0; j + 1 < count; ++j) ForEachBresenhamPixel(points[j], points[j + 1], add);
-  return pixels;
-}
-
 using Unmade = std::vector<CQuickSatin::UnmadeObject>;
 
 // visit(points, count, twice) for each running and double running line the tracer
@@ -90,11 +80,29 @@ void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Unmade* unmad
 // The running and double running lines the tracer appended, as one pixel line; a double
 // line is walked there and back.
 StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
+  // Room for every pixel first, so that the line is allocated once.
+  std::uint64_t most = 0;
+  ForEachLineOf(list, unmade, [&most](const PointI* points, std::uint32_t count, bool twice) {
+    std::uint64_t pixels = 1;
+    for (std::uint32_t j = 0; j + 1 < count; ++j) {
+      const std::uint64_t dx = static_cast<std::uint64_t>(std::llabs(std::int64_t{points[j + 1].x} - points[j].x));
+      const std::uint64_t dy = static_cast<std::uint64_t>(std::llabs(std::int64_t{points[j + 1].y} - points[j].y));
+      pixels += std::max(dx, dy) + 1;
+    }
+    most += twice ? 2 * pixels : pixels;
+  });
   StitchLine line;
+  line.reserve(static_cast<std::size_t>(most));
   ForEachLineOf(list, unmade, [&line](const PointI* points, std::uint32_t count, bool twice) {
-    std::vector<PointI> pixels = PixelLineThrough(points, count);
-    line.insert(line.end(), pixels.begin(), pixels.end());
-    if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
+    // The pixel line through the points, consecutive equal pixels removed.
+    const std::size_t first = line.size();
+    const auto add = [&line, first](PointI p) {
+      if (line.size() == first || !(line.back() == p)) line.push_back(p);
+    };
+    if (count == 1) add(points[0]);
+    for (std::uint32_t j = 0; j + 1 < count; ++j) ForEachBresenhamPixel(points[j], points[j + 1], add);
+    if (twice)
+      for (std::size_t k = line.size(); k-- > first;) line.push_back(line[k]);
   });
   return line;
 }
@@ -231,6 +239,7 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   std::vector<std::size_t> areaOf(runs.size(), kNone);
   std::vector<CommonTypes::RectI> boxes;
   std::vector<std::size_t> runCounts;
+  std::vector<PointI> leftmost, rightmost;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::size_t root = Root(parent, i);
     std::size_t area = areaOf[root];
@@ -238,10 +247,17 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
       if (boxes.size() == kMostParts) continue;
       area = areaOf[root] = boxes.size();
       boxes.push_back({runs[i].x1, runs[i].y, runs[i].x2, runs[i].y});
+      leftmost.push_back({runs[i].x1, runs[i].y});
+      rightmost.push_back({runs[i].x2, runs[i].y});
       runCounts.push_back(0);
     }
     areaOf[i] = area;
     CommonTypes::RectI& box = boxes[area];
+    // A row's runs come left to right: as the scan of its pixels, only its first run can
+    // lie further left than all before and only its last further right, and an equal x
+    // does not replace.
+    if (runs[i].x1 < box.left) leftmost[area] = {runs[i].x1, runs[i].y};
+    if (runs[i].x2 > box.right) rightmost[area] = {runs[i].x2, runs[i].y};
     box.left = std::min(box.left, runs[i].x1);
     box.right = std::max(box.right, runs[i].x2);
     box.bottom = std::max(box.bottom, runs[i].y);
@@ -264,10 +280,14 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
     part.offset = {box.left - 1, box.top - 1};
     part.size = {box.right - box.left + 3, box.bottom - box.top + 3};
     part.bitmapSize = size;
+    part.leftmost = leftmost[k];
+    part.rightmost = rightmost[k];
+    part.extremesFound = true;
     part.region.assign(PixelCount(part.size), 0);
     const auto partWidth = static_cast<std::size_t>(part.size.width);
     for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
       const Run& run = runs[byArea[j]];
+      part.pixelCount += static_cast<std::size_t>(run.x2 - run.x1) + 1;
       const std::size_t row = static_cast<std::size_t>(run.y - part.offset.y) * partWidth;
       std::fill(part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x1 - part.offset.x)),
                 part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x2 - part.offset.x) + 1),
@@ -307,7 +327,9 @@ void FindExtremes(TracePart& part) {
 
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
   // Each part's extremes are its own: the parts go to the cores.
-  ForEachOnCores(parts.size(), [&parts](std::size_t k) { FindExtremes(parts[k]); });
+  ForEachOnCores(parts.size(), [&parts](std::size_t k) {
+    if (!parts[k].extremesFound) FindExtremes(parts[k]);
+  });
   if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
     return std::move(parts);
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();

@@ -34,10 +34,15 @@ struct TracePart {
   SizeI size{0, 0};
   // Bitmap position of region's first pixel; may lie outside the bitmap by the border.
   PointI offset{0, 0};
-  // Filled by ReorderTraceParts, offset added: the area's pixel of least (greatest) x,
-  // the topmost of that column.
+  // Filled by ReorderTraceParts or with the region, offset added: the area's pixel of
+  // least (greatest) x, the topmost of that column.
   optional<PointI> leftmost;
   optional<PointI> rightmost;
+  // Set where leftmost and rightmost were found with the region, as ReorderTraceParts
+  // finds them: it then leaves them as they are.
+  bool extremesFound = false;
+  // The area's pixel count where it was found with the region, else 0.
+  std::size_t pixelCount = 0;
   // Size of the whole bitmap. The tracer's thinning allowance grows with the map it is
   // given, so a cropped region is traced with the allowance of the whole bitmap.
   SizeI bitmapSize{0, 0};

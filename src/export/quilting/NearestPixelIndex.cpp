@@ -54,6 +54,8 @@ NearestPixelIndex::PartPixels NearestPixelIndex::PixelsOf(const TracePart& part)
   std::vector<std::uint32_t>& rowStarts = pixels.rowStarts;
   const std::size_t rows = (count + width - 1) / width;
   rowStarts.assign(rows + 1, 0);
+  // Only a hint: a count found with the region, and never more than the region holds.
+  places.reserve(std::min(part.pixelCount, count));
   optional<Box>& box = pixels.box;
   for (std::size_t row = 0; row < rows; ++row) {
     const std::size_t start = row * width, end = std::min(start + width, count);

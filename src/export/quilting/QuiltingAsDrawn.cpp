@@ -69,20 +69,33 @@ void AppendSection(const CMatrix3x3& m, const PathSection& section, std::vector<
 double Distance(const PointI& a, const PointI& b) { return Maths::DistanceBetween2Points(a, b); }
 
 // Whether every source point from..from + count - 1 lies within the allowed deviation of
-// the integer line from anchor to target.
+// the integer line from anchor to target; line holds that line's pixels afterwards.
 bool StitchFollowsLine(const std::vector<PointI>& source, std::size_t from, std::size_t count, PointI anchor,
-                       PointI target) {
+                       PointI target, std::vector<PointI>& line) {
   if (count == 0) return false;
-  const std::vector<PointI> line = BresenhamLine(anchor, target);
+  line.clear();
+  ForEachBresenhamPixel(anchor, target, [&line](PointI p) { line.push_back(p); });
   // Integer points lie within 1.5 of each other exactly when they are at most one apart
   // along each axis (a distance of at most the square root of 2; the next is that of 3).
   static_assert(kLargestDeviation >= 1.4143 && kLargestDeviation < 1.732);
   const auto near = [](const PointI& a, const PointI& b) {
     return std::llabs(std::int64_t{a.x} - b.x) <= 1 && std::llabs(std::int64_t{a.y} - b.y) <= 1;
   };
-  for (std::size_t j = from; j < from + count; ++j)
-    if (std::none_of(line.begin(), line.end(), [&](const PointI& pixel) { return near(source[j], pixel); }))
-      return false;
+  // The line takes one step along its longer axis at every pixel: only the pixels at most
+  // one step from a point's place along that axis can be near it.
+  const std::int64_t dx = std::int64_t{target.x} - anchor.x;
+  const std::int64_t dy = std::int64_t{target.y} - anchor.y;
+  const bool alongX = std::llabs(dy) < std::llabs(dx);
+  const std::int64_t step = alongX ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1);
+  const auto last = static_cast<std::int64_t>(line.size()) - 1;
+  for (std::size_t j = from; j < from + count; ++j) {
+    const PointI& p = source[j];
+    const std::int64_t place = (alongX ? std::int64_t{p.x} - anchor.x : std::int64_t{p.y} - anchor.y) * step;
+    bool found = false;
+    for (std::int64_t k = std::max<std::int64_t>(place - 1, 0); k <= std::min(place + 1, last) && !found; ++k)
+      found = near(p, line[static_cast<std::size_t>(k)]);
+    if (!found) return false;
+  }
   return true;
 }
 
@@ -219,16 +232,45 @@ StitchLines StitchInSequence(std::vector<PixelPart> parts, EExportQuiltingDirect
   return lines;
 }
 
+namespace {
+
+// The breakup's working memory, kept on its thread from line to line and given back past
+// kKeptBreakupPoints, so that a line costs the allocator only its stitches.
+constexpr std::size_t kKeptBreakupPoints = std::size_t{1} << 16;
+
+struct BreakupRoom {
+  std::vector<int> flags;
+  std::vector<std::size_t> corners;
+  std::vector<PointI> pixels;  // of each stitch tried
+  std::vector<PointI> stitches;
+};
+
+BreakupRoom& BreakupRoomOfThread() {
+  thread_local BreakupRoom room;
+  return room;
+}
+
+template <class T>
+void GiveBackPast(std::vector<T>& values, std::size_t most) {
+  if (values.capacity() > most) std::vector<T>().swap(values);
+}
+
+}  // namespace
+
 void BreakupPixelLine(std::vector<PointI>& line) {
   if (line.empty()) return;
   const std::vector<PointI> source = std::move(line);
   const std::size_t n = source.size();
-  line.clear();
-  line.push_back(source[0]);
+  BreakupRoom& room = BreakupRoomOfThread();
+  std::vector<PointI>& stitches = room.stitches;
+  stitches.clear();
+  stitches.push_back(source[0]);
 
-  std::vector<int> flags(n, 0);
+  std::vector<int>& flags = room.flags;
+  flags.assign(n, 0);
   Maths::FindCornersOnPixelLine(source.data(), static_cast<int>(n), flags.data());
-  std::vector<std::size_t> corners;
+  std::vector<std::size_t>& corners = room.corners;
+  corners.clear();
   for (std::size_t j = 1; j + 1 < n; ++j)
     if (flags[j] != 0) corners.push_back(j);
   std::size_t cursor = 0;
@@ -236,7 +278,7 @@ void BreakupPixelLine(std::vector<PointI>& line) {
   std::size_t i = 0;
   while (i < n) {
     if (i + 1 == n) {
-      line.push_back(source[n - 1]);
+      stitches.push_back(source[n - 1]);
       break;
     }
     while (cursor < corners.size() && corners[cursor] <= i) ++cursor;
@@ -246,11 +288,11 @@ void BreakupPixelLine(std::vector<PointI>& line) {
     if (limit >= 2 && n - i >= 3) {
       const std::size_t probes = limit <= 10 ? 4 : 5;
       const std::size_t widest = std::min(limit, n - i - 1);
-      const PointI anchor = line.back();
+      const PointI anchor = stitches.back();
       optional<std::size_t> passed, failed;
       std::size_t probe = widest;
       for (std::size_t t = 0; t < probes; ++t) {
-        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe])) {
+        if (StitchFollowsLine(source, i, probe, anchor, source[i + probe], room.pixels)) {
           passed = probe;
           if (!failed) break;
         } else {
@@ -260,9 +302,14 @@ void BreakupPixelLine(std::vector<PointI>& line) {
       }
       next = i + (passed ? *passed : 1);
     }
-    line.push_back(source[next]);
+    stitches.push_back(source[next]);
     i = next + 1;
   }
+  line.assign(stitches.begin(), stitches.end());
+  GiveBackPast(room.flags, kKeptBreakupPoints);
+  GiveBackPast(room.corners, kKeptBreakupPoints);
+  GiveBackPast(room.pixels, kKeptBreakupPoints);
+  GiveBackPast(room.stitches, kKeptBreakupPoints);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, std::shared_ptr<Graphics::CColourMap32bit>& picture,

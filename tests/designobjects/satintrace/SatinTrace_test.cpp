@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -610,6 +611,75 @@ Bitmap Scribble(std::uint32_t seed) {
     }
   }
   return bitmap;
+}
+
+// A large block and a wide bar, whose lists are more than a thread keeps.
+Bitmap Block(int side) {
+  Bitmap bitmap(side, side);
+  bitmap.Fill(3, 3, side - 4, side - 4);
+  return bitmap;
+}
+
+TEST(SatinTrace, TracersOneAfterAnotherOnAThreadTraceAsEachOnAFreshThread) {
+  std::vector<Bitmap> bitmaps = {TeeStrokes(), TwoStrokes(), Block(700), Block(40)};
+  for (std::uint32_t seed = 20; seed <= 31; ++seed) bitmaps.push_back(Scribble(seed));
+  const auto seedOf = [](const Bitmap& bitmap) {
+    const auto first = std::find(bitmap.bits.begin(), bitmap.bits.end(), 1);
+    const int at = static_cast<int>(first - bitmap.bits.begin());
+    return PointI{at % bitmap.size.width, at / bitmap.size.width};
+  };
+  const int modes[] = {CQuickSatin::eSingleTrace, CQuickSatin::eDoubleTrace, CQuickSatin::eSatinBorder};
+  // Whole traces, and traces in steps whose maps go before the objects are made.
+  const auto trace = [&](CQuickSatin& tracer, const Bitmap& bitmap, int mode, bool stepped) {
+    SetUpMode(tracer, mode);
+    CShapeList list;
+    list.push_back(std::make_shared<SColourStitch>(PointI{0, 0}));
+    const PointI from = kUnset, to = kUnset;
+    if (!stepped) {
+      tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, seedOf(bitmap), &list, false, from, to);
+      return Traced(list);
+    }
+    if (!tracer.TraceSkeleton(bitmap.bits.data(), bitmap.size, seedOf(bitmap))) return Traced(list);
+    tracer.DeleteMaps();
+    tracer.CreateObjects(list, from, to);
+    return Traced(list);
+  };
+  std::vector<std::vector<TracedLine>> fresh;
+  for (const Bitmap& bitmap : bitmaps)
+    for (const int mode : modes)
+      for (const bool stepped : {false, true}) {
+        std::thread alone([&] {
+          CQuickSatin tracer;
+          fresh.push_back(trace(tracer, bitmap, mode, stepped));
+        });
+        alone.join();
+      }
+  // On one thread: one after another, and two at once, the second traced while the first
+  // holds what the thread kept.
+  std::thread oneThread([&] {
+    std::size_t k = 0;
+    for (const Bitmap& bitmap : bitmaps)
+      for (const int mode : modes)
+        for (const bool stepped : {false, true}) {
+          CQuickSatin tracer;
+          EXPECT_EQ(trace(tracer, bitmap, mode, stepped), fresh[k]) << "one after another, " << k;
+          ++k;
+        }
+    for (std::size_t i = 0; i + 1 < bitmaps.size(); ++i) {
+      CQuickSatin holder, second;
+      SetUpMode(holder, modes[0]);
+      const bool traced = holder.TraceSkeleton(bitmaps[i].bits.data(), bitmaps[i].size, seedOf(bitmaps[i]));
+      EXPECT_EQ(trace(second, bitmaps[i + 1], modes[1], true), fresh[((i + 1) * 3 + 1) * 2 + 1]) << "two at once, " << i;
+      CShapeList list;
+      list.push_back(std::make_shared<SColourStitch>(PointI{0, 0}));
+      if (traced) {
+        holder.DeleteMaps();
+        holder.CreateObjects(list, kUnset, kUnset);
+      }
+      EXPECT_EQ(Traced(list), fresh[(i * 3 + 0) * 2 + 1]) << "the holder, " << i;
+    }
+  });
+  oneThread.join();
 }
 
 TEST(SatinTrace, ObjectsLeftUnmadeAreTheObjectsTheTraceMakes) {

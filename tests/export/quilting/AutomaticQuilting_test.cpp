@@ -145,7 +145,7 @@ TEST(AutomaticQuiltingAreas, RowOrderCroppedRegionsAndConnectivity) {
     // Cropped to the area's box plus one pixel all round.
     EXPECT_EQ(parts[i].offset, (PointI{firsts[i].x - 1, firsts[i].y - 1}));
     EXPECT_EQ(parts[i].bitmapSize, (SizeI{120, 60}));
-    EXPECT_FALSE(parts[i].leftmost.has_value());
+    EXPECT_TRUE(parts[i].extremesFound);
   }
   EXPECT_EQ(parts[0].size, (SizeI{8, 5}));
   EXPECT_EQ(AreaPixels(parts[2]).size(), 22u);
@@ -224,6 +224,51 @@ TEST(AutomaticQuiltingReorder, ExtremesAreThoseOfAScanOfEveryPixelInRowOrder) {
     }
     if (rightmost && reordered[k].rightmost) {
       EXPECT_EQ(*reordered[k].rightmost, *rightmost) << k;
+    }
+  }
+}
+
+TEST(AutomaticQuiltingReorder, ExtremesFoundWithTheRegionsAreThoseOfTheScan) {
+  std::mt19937 random(106);
+  const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+  for (int round = 0; round < 40; ++round) {
+    // Lines, boxes and combs (rows of several runs, columns met again lower down).
+    Canvas canvas(pick(1, 160), pick(1, 120));
+    const int shapes = round == 0 ? 0 : pick(1, 30);
+    for (int s = 0; s < shapes; ++s) {
+      const int x = pick(-5, canvas.width), y = pick(-5, canvas.height);
+      switch (pick(0, 3)) {
+        case 0:
+          canvas.Line({x, y}, {pick(-5, canvas.width), pick(-5, canvas.height)});
+          break;
+        case 1:
+          canvas.Box(x, y, x + pick(0, 12), y + pick(0, 12));
+          break;
+        case 2:
+          for (int tooth = 0; tooth < pick(1, 6); ++tooth) canvas.Box(x + 3 * tooth, y, x + 3 * tooth, y + pick(1, 9));
+          canvas.Box(x, y + 10, x + 18, y + 10);
+          break;
+        default:
+          canvas.Set(x, y);
+      }
+    }
+    for (const EExportQuiltingDirection direction :
+         {kQuiltingDirectionNone, kQuiltingDirectionLeft, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> extracted = ExtractTracePartsByFloodFill(canvas.Bitmap());
+      std::vector<TracePart> scanned = extracted;
+      for (TracePart& part : scanned) {
+        part.leftmost.reset();
+        part.rightmost.reset();
+        part.extremesFound = false;
+      }
+      const std::vector<TracePart> fast = ReorderTraceParts(std::vector<TracePart>(extracted), direction);
+      const std::vector<TracePart> plain = ReorderTraceParts(std::move(scanned), direction);
+      ASSERT_EQ(fast.size(), plain.size());
+      for (std::size_t k = 0; k < fast.size(); ++k) {
+        ASSERT_EQ(fast[k].offset, plain[k].offset) << round << " " << direction << " " << k;
+        ASSERT_EQ(fast[k].leftmost, plain[k].leftmost) << round << " " << direction << " " << k;
+        ASSERT_EQ(fast[k].rightmost, plain[k].rightmost) << round << " " << direction << " " << k;
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 #include "export/ExportTestDrawings.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMap32bit.h"
+#include "maths/PixelLineCorners.h"
 
 namespace quilting_as_drawn_test {
 
@@ -220,6 +222,106 @@ TEST(QuiltingBreakup, KnownAnswers) {
     BreakupPixelLine(line);
     EXPECT_EQ(line, c.expected) << c.what;
   }
+}
+
+// The breakup as first written: each stitch tried against every pixel of its line.
+std::vector<PointI> PlainBreakup(const std::vector<PointI>& source) {
+  std::vector<PointI> line;
+  const std::size_t n = source.size();
+  if (n == 0) return line;
+  line.push_back(source[0]);
+  std::vector<int> flags(n, 0);
+  Maths::FindCornersOnPixelLine(source.data(), static_cast<int>(n), flags.data());
+  const auto follows = [&source](std::size_t from, std::size_t count, PointI anchor, PointI target) {
+    if (count == 0) return false;
+    const std::vector<PointI> pixels = BresenhamLine(anchor, target);
+    for (std::size_t j = from; j < from + count; ++j)
+      if (std::none_of(pixels.begin(), pixels.end(), [&](const PointI& q) {
+            return std::llabs(std::int64_t{source[j].x} - q.x) <= 1 && std::llabs(std::int64_t{source[j].y} - q.y) <= 1;
+          }))
+        return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < n;) {
+    if (i + 1 == n) {
+      line.push_back(source[n - 1]);
+      break;
+    }
+    std::size_t limit = 20;
+    for (std::size_t j = i + 1; j + 1 < n; ++j)
+      if (flags[j] != 0) {
+        limit = std::min<std::size_t>(j - i, 20);
+        break;
+      }
+    std::size_t next = i + 1;
+    if (limit >= 2 && n - i >= 3) {
+      const std::size_t probes = limit <= 10 ? 4 : 5;
+      std::optional<std::size_t> passed, failed;
+      std::size_t probe = std::min(limit, n - i - 1);
+      const PointI anchor = line.back();
+      for (std::size_t t = 0; t < probes; ++t) {
+        if (follows(i, probe, anchor, source[i + probe])) {
+          passed = probe;
+          if (!failed) break;
+        } else {
+          failed = probe;
+        }
+        probe = passed ? (*passed + *failed) / 2 : *failed / 2;
+      }
+      next = i + (passed ? *passed : 1);
+    }
+    line.push_back(source[next]);
+    i = next + 1;
+  }
+  return line;
+}
+
+TEST(QuiltingBreakup, StitchesAreThoseOfTheStitchTriedAgainstEveryPixel) {
+  std::mt19937 random(180);
+  const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+  struct Kind {
+    const char* what;
+    int jumps;     // in a thousand steps
+    int turns;     // in a thousand steps
+    int repeats;   // in a thousand steps
+    int backs;     // walks back over the line so far, in a thousand steps
+    PointI start;
+  };
+  const Kind kinds[] = {
+      {"smooth", 0, 20, 0, 0, {0, 0}},
+      {"wiggly", 0, 400, 0, 0, {-50, 70}},
+      {"jumps", 30, 100, 0, 0, {5, 5}},
+      {"long jumps", 5, 50, 0, 0, {0, 0}},
+      {"repeated pixels", 0, 100, 100, 0, {0, 0}},
+      {"there and back", 0, 60, 0, 8, {9, -9}},
+      {"at the int range's ends", 10, 100, 20, 4, {INT_MAX - 3000, INT_MIN + 3000}},
+  };
+  for (const Kind& kind : kinds)
+    for (int round = 0; round < 60; ++round) {
+      std::vector<PointI> line;
+      PointI p = kind.start;
+      int dx = 1, dy = 0;
+      const int length = round < 6 ? round : pick(2, 900);
+      for (int i = 0; i < length; ++i) {
+        line.push_back(p);
+        if (pick(0, 999) < kind.backs && line.size() > 3) {
+          const std::size_t back = static_cast<std::size_t>(pick(1, static_cast<int>(line.size()) - 1));
+          for (std::size_t j = line.size() - 1; j-- > line.size() - 1 - back;) line.push_back(line[j]);
+          p = line.back();
+        }
+        if (pick(0, 999) < kind.repeats) continue;
+        if (pick(0, 999) < kind.turns) {
+          dx = pick(-1, 1);
+          dy = pick(-1, 1);
+          if (dx == 0 && dy == 0) dx = 1;
+        }
+        const int far = pick(0, 999) < kind.jumps ? (kind.jumps < 10 ? 2000 : 30) : 1;
+        p = {p.x + dx * pick(far == 1 ? 1 : 2, far), p.y + dy * pick(far == 1 ? 1 : 0, far)};
+      }
+      const std::vector<PointI> expected = PlainBreakup(line);
+      BreakupPixelLine(line);
+      ASSERT_EQ(line, expected) << kind.what << ", round " << round;
+    }
 }
 
 TEST(QuiltingBreakup, StitchesStayNearTheLineAndKeepTheCorner) {
