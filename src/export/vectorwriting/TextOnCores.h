@@ -59,11 +59,14 @@ void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& 
     const std::size_t count = std::min(kWindow, items.size() - start);
     texts.assign((count + kStretch - 1) / kStretch, std::string());
     ForEachStretchOnCores(count, kStretch, [&](std::size_t from, std::size_t to) {
-      std::string& text = texts[from / kStretch];
+      // Made in a text of the thread's own and moved in whole: the texts lie side by side,
+      // and every append to one of them would take their cache line from the other cores.
+      std::string text;
       std::size_t length = 0;
       for (std::size_t i = from; i < to; ++i) length += room(items[start + i]);
       text.reserve(length);
       for (std::size_t i = from; i < to; ++i) make(items[start + i], text);
+      texts[from / kStretch] = std::move(text);
     });
     if (TextOnCoresDetail::LayIntoMemory(stream, texts)) continue;
     for (const std::string& text : texts) write(stream, text);
