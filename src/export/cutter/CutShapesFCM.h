@@ -19,6 +19,8 @@ struct FCMSequences {
   std::vector<std::vector<std::int32_t>> kinds;
 };
 FCMSequences GatherFCMSequences(const std::vector<Graphics::VectorShape>& shapes);
+// Whether any of those sequences holds a point, found without copying them.
+bool HasAnyFCMPoint(const std::vector<Graphics::VectorShape>& shapes);
 
 // Gathers the sequences, places them on the mat (centred on the drawing's origin where
 // that fits, else with the top-left corner at about (2, 2)) and writes the file with the

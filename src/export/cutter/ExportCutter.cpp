@@ -59,8 +59,7 @@ std::string FormatName(std::int64_t format) {
 }
 
 // Infinite coordinates would be written as "inf", which no cutter or program reads.
-bool AllFinite(const std::vector<VectorShape>& shapes, const optional<CommonTypes::RectF>& area) {
-  if (area && !IsFiniteBox(*area)) return false;
+bool AllFinite(const std::vector<VectorShape>& shapes) {
   for (const VectorShape& shape : shapes) {
     for (const auto& outline : shape.outlines)
       for (const CommonTypes::PointF& p : outline)
@@ -71,12 +70,6 @@ bool AllFinite(const std::vector<VectorShape>& shapes, const optional<CommonType
           if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
   }
   return true;
-}
-
-bool HasAnyPoint(const std::vector<VectorShape>& shapes) {
-  for (const auto& sequence : GatherFCMSequences(shapes).points)
-    if (!sequence.empty()) return true;
-  return false;
 }
 
 // Black and 0.2 mm wide; the visible flag and every other line setting stay.
@@ -184,10 +177,10 @@ std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t obje
   return copy;
 }
 
-bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int64_t format,
+bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, bool shapesFinite, std::int64_t format,
                                const optional<CommonTypes::RectF>& area, const std::string& baseName,
                                std::vector<std::uint8_t>& bytes) {
-  if (!AllFinite(shapes, area)) return m_failure.Fail(kBeyondTheNumbers);
+  if (!shapesFinite || (area && !IsFiniteBox(*area))) return m_failure.Fail(kBeyondTheNumbers);
   Archivers::MemoryStreamRW<> stream;
   bool written = false;
   if (format == kExportFormatSVGCut) {
@@ -197,8 +190,8 @@ bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int6
   } else {
     written = WriteCutShapesFCM(shapes, stream, baseName);
     if (!written)
-      return m_failure.Fail(HasAnyPoint(shapes) ? "The shapes do not fit the cutting area of 296.6 x 298.8 mm."
-                                                : "There is nothing to cut: the shapes hold no point.");
+      return m_failure.Fail(HasAnyFCMPoint(shapes) ? "The shapes do not fit the cutting area of 296.6 x 298.8 mm."
+                                                   : "There is nothing to cut: the shapes hold no point.");
   }
   if (!written) return m_failure.Fail("The " + FormatName(format) + " file could not be written.");
   bytes = std::move(stream.Bytes());
@@ -221,6 +214,7 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
 
   static const std::vector<VectorShape> kNoShapes;
   const std::vector<VectorShape>* shapes = &kNoShapes;
+  bool shapesFinite = true;
   optional<CommonTypes::RectF> area;
   if (m_includeHiddenLines.value_or(false)) {
     // An FCM file of filled shapes cuts closed outlines only.
@@ -234,9 +228,11 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
       for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
         made.shapes.push_back(std::move(shape));
       made.bounds = DrawingBoundsOnCores(*filtered, true);
+      made.finite = AllFinite(made.shapes);
       m_pathShapes = std::move(made);
     }
     shapes = &m_pathShapes->shapes;
+    shapesFinite = m_pathShapes->finite;
     if (format == kExportFormatSVGCut) {
       const CommonTypes::RectF& bounds = m_pathShapes->bounds;
       area = CommonTypes::RectF{bounds.x - 10, bounds.y - 10, bounds.width + 20, bounds.height + 20};
@@ -244,10 +240,11 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
   } else {
     if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
     if (m_shapeCache) shapes = &*m_shapeCache;
+    shapesFinite = AllFinite(*shapes);
   }
 
   std::vector<std::uint8_t> bytes;
-  if (!WriteShapes(*shapes, format, area, baseName, bytes)) return {};
+  if (!WriteShapes(*shapes, shapesFinite, format, area, baseName, bytes)) return {};
   return GetAllFileBytesOneTypeImplementation(std::move(bytes));
 }
 

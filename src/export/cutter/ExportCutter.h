@@ -80,8 +80,9 @@ class ExportCutter final : public IExport {
   // The line shapes of one render pass on white; no value when no picture could be made.
   optional<std::vector<Graphics::VectorShape>> TraceRenderPass(std::int64_t objectType) const;
   void SetPlaceholderPreview();
-  // Whether the shapes were written into bytes; a failure sets the reason.
-  bool WriteShapes(const std::vector<Graphics::VectorShape>& shapes, std::int64_t format,
+  // Whether the shapes (shapesFinite: every point of them finite) were written into bytes;
+  // a failure sets the reason.
+  bool WriteShapes(const std::vector<Graphics::VectorShape>& shapes, bool shapesFinite, std::int64_t format,
                    const optional<CommonTypes::RectF>& area, const std::string& baseName,
                    std::vector<std::uint8_t>& bytes);
 
@@ -98,6 +99,7 @@ class ExportCutter final : public IExport {
     bool includeOpen = false;
     std::vector<Graphics::VectorShape> shapes;
     CommonTypes::RectF bounds;
+    bool finite = true;  // every point of the shapes
   };
   optional<PathShapes> m_pathShapes;
   PreviewImageCache m_preview;

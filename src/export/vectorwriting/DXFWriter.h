@@ -43,21 +43,6 @@ inline void WriteFloatGroup(IArchiverStream& stream, int code, float value) {
   WriteStringGroup(stream, code, FormatFixed(value, 6));
 }
 
-// The same groups appended to a text.
-inline void AppendStringGroup(std::string& text, int code, const char* value) {
-  text += std::to_string(code);
-  text += '\n';
-  text += value;
-  text += '\n';
-}
-
-inline void AppendFloatGroup(std::string& text, int code, float value) {
-  text += std::to_string(code);
-  text += '\n';
-  AppendFixed6(text, value);
-  text += '\n';
-}
-
 struct Extents {
   // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
   float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
@@ -132,19 +117,17 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
   WriteStringGroup(stream, 2, "ENTITIES");
   // No closing flag: a closed outline repeats its first point.
   WriteItemsOnCores(stream, shapes, [d](const VectorShape& shape, std::string& text) {
+    // The groups between the numbers as they read whole, z always 0.
     for (const auto& outline : shape.outlines) {
-      AppendStringGroup(text, 0, "POLYLINE");
-      AppendStringGroup(text, 8, "0");
-      AppendStringGroup(text, 66, "1");
+      text += "0\nPOLYLINE\n8\n0\n66\n1\n";
       for (const PointF& p : outline) {
-        AppendStringGroup(text, 0, "VERTEX");
-        AppendStringGroup(text, 8, "0");
-        AppendFloatGroup(text, 10, p.x / d);
-        AppendFloatGroup(text, 20, -p.y / d);
-        AppendFloatGroup(text, 30, 0.0f);
+        text += "0\nVERTEX\n8\n0\n10\n";
+        AppendFixed6(text, p.x / d);
+        text += "\n20\n";
+        AppendFixed6(text, -p.y / d);
+        text += "\n30\n0.000000\n";
       }
-      AppendStringGroup(text, 0, "SEQEND");
-      AppendStringGroup(text, 8, "0");
+      text += "0\nSEQEND\n8\n0\n";
     }
   }, [](IArchiverStream& to, const std::string& text) {
     // A group a write, as the groups before and after.

@@ -62,12 +62,15 @@ class PointBounds {
   float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
 };
 
-// The bounds of all points shifted by (dx, dy).
-inline std::optional<RoundedBounds> ShiftedBounds(const std::vector<std::vector<PointF>>& sequences, float dx,
-                                                  float dy) {
+inline const std::vector<PointF>& SequenceOf(const std::vector<PointF>& sequence) { return sequence; }
+inline const std::vector<PointF>& SequenceOf(const std::vector<PointF>* sequence) { return *sequence; }
+
+// The bounds of all points shifted by (dx, dy); the sequences are given or pointed to.
+template <class Sequences>
+std::optional<RoundedBounds> ShiftedBounds(const Sequences& sequences, float dx, float dy) {
   PointBounds bounds;
   for (const auto& sequence : sequences)
-    for (const PointF& p : sequence) bounds.Add(p.x + dx, p.y + dy);
+    for (const PointF& p : SequenceOf(sequence)) bounds.Add(p.x + dx, p.y + dy);
   return bounds.Rounded();
 }
 
@@ -349,28 +352,35 @@ inline std::vector<std::uint8_t> CreateVectorChunk(const PointSequenceGroup& gro
 // The mat as a rectangle of tenths of a millimetre: (0, 0) to (2966, 2988).
 inline CommonTypes::RectI WriteFCMBoundsRect() { return {0, 0, 2966, 2988}; }
 
-// Moves the point sequences (tenths of a millimetre) onto the mat: centred by (1483, 1494)
-// where that fits, else with the top-left corner at about (2, 2). False, with nothing
-// moved, when neither fits or there is no point at all.
-inline bool OffsetAndCheckFCMPoints(std::vector<std::vector<PointF>>& sequences) {
+// The shift that puts the point sequences (tenths of a millimetre, given or pointed to)
+// on the mat: (1483, 1494), which centres them, where that fits, else the one that puts
+// the top-left corner at about (2, 2). Nothing when neither fits or there is no point.
+template <class Sequences>
+std::optional<PointF> FCMMatShift(const Sequences& sequences) {
   using namespace FcmWriterDetail;
-  const auto shiftAll = [&](float dx, float dy) {
-    for (auto& sequence : sequences)
-      for (PointF& p : sequence) {
-        p.x += dx;
-        p.y += dy;
-      }
-  };
   const std::optional<RoundedBounds> centred = ShiftedBounds(sequences, 1483.0f, 1494.0f);
-  if (!centred) return false;
-  if (OnMat(*centred)) {
-    shiftAll(1483.0f, 1494.0f);
-    return true;
-  }
+  if (!centred) return std::nullopt;
+  if (OnMat(*centred)) return PointF{1483.0f, 1494.0f};
   const auto dx = static_cast<float>(1485 - static_cast<std::int64_t>(centred->left));
   const auto dy = static_cast<float>(1496 - static_cast<std::int64_t>(centred->top));
-  if (!OnMat(*ShiftedBounds(sequences, dx, dy))) return false;
-  shiftAll(dx, dy);
+  if (!OnMat(*ShiftedBounds(sequences, dx, dy))) return std::nullopt;
+  return PointF{dx, dy};
+}
+
+inline void ShiftFCMPoints(std::vector<std::vector<PointF>>& sequences, PointF shift) {
+  for (auto& sequence : sequences)
+    for (PointF& p : sequence) {
+      p.x += shift.x;
+      p.y += shift.y;
+    }
+}
+
+// Moves the point sequences onto the mat by FCMMatShift. False, with nothing moved, when
+// neither placement fits or there is no point at all.
+inline bool OffsetAndCheckFCMPoints(std::vector<std::vector<PointF>>& sequences) {
+  const std::optional<PointF> shift = FCMMatShift(sequences);
+  if (!shift) return false;
+  ShiftFCMPoints(sequences, *shift);
   return true;
 }
 

@@ -2,10 +2,12 @@
 // SVG documents of cut shapes (every outline a polyline) and of drawing paths (line and
 // cubic sections), one path element per shape or path inside one group. ASCII text, one
 // line feed after every element; nothing is flushed or closed.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
@@ -20,8 +22,8 @@ namespace KyvSoftware::Graphics {
 
 // A coordinate times the scale, rounded to thousandths (halves away from zero), as "%g";
 // where that takes the exponent form, with exactly three decimals instead. A value that
-// rounds to zero is "0", never "-0".
-inline std::string FloatFormat3dp(float value, float scale) {
+// rounds to zero is "0", never "-0". Appended to text.
+inline void AppendFloat3dp(std::string& text, float value, float scale) {
   const float t = value * scale;
   const float thousandths = t * 1000.0f;
   float rounded;
@@ -36,10 +38,14 @@ inline std::string FloatFormat3dp(float value, float scale) {
     // overflow, and it printed as "inf".
     rounded = std::isfinite(thousandths) ? thousandths / 1000.0f : t;  // also infinities and NaN
   }
+  if (AppendGeneral6Fixed(text, rounded)) return;
+  const std::string general = FormatGeneral6(rounded);
+  text += general.find('e') != std::string::npos ? FormatFixed(rounded, 3) : general;
+}
+
+inline std::string FloatFormat3dp(float value, float scale) {
   std::string text;
-  if (AppendGeneral6Fixed(text, rounded)) return text;
-  text = FormatGeneral6(rounded);
-  if (text.find('e') != std::string::npos) text = FormatFixed(rounded, 3);
+  AppendFloat3dp(text, value, scale);
   return text;
 }
 
@@ -152,9 +158,9 @@ inline std::string Header(const RectF& rect, const char* unitName) {
 inline void WriteText(IArchiverStream& stream, const std::string& text) { stream.Write(text.data(), text.size()); }
 
 inline void AppendPoint(std::string& text, const PointF& p, float s) {
-  text += FloatFormat3dp(p.x, s);
+  AppendFloat3dp(text, p.x, s);
   text += ',';
-  text += FloatFormat3dp(p.y, s);
+  AppendFloat3dp(text, p.y, s);
   text += ' ';
 }
 
@@ -197,16 +203,19 @@ inline bool IsUsable(const PathNodeData::Section& section) {
   return section.first.size() >= (section.second ? 4u : 2u);
 }
 
-// The document frame, the default style and one element per item, in this order.
-template <class Items, class MakeElement>
+// The document frame, the default style and one element per item, in this order;
+// appendElement(item, defaultStyle, text) appends an item's element to text.
+template <class Items, class AppendElement>
 void WriteDocument(IArchiverStream& stream, const RectF& rect, const char* unitName,
-                   const VectorRenderParameters& defaults, float s, const Items& items, MakeElement&& makeElement) {
+                   const VectorRenderParameters& defaults, float s, const Items& items,
+                   AppendElement&& appendElement) {
   WriteText(stream, "<?xml version=\"1.0\"?>\n");
   WriteText(stream, Header(rect, unitName));
   WriteText(stream, "<g>\n");
   const std::string defaultStyle = MakeStyleAttribute(ToSvgStyleString(defaults, s));
-  // Elements are made on the cores: makeElement must keep nothing between calls.
-  WriteItemsOnCores(stream, items, [&](const auto& item, std::string& text) { text += makeElement(item, defaultStyle); });
+  // Elements are made on the cores: appendElement must keep nothing between calls.
+  WriteItemsOnCores(stream, items,
+                    [&](const auto& item, std::string& text) { appendElement(item, defaultStyle, text); });
   WriteText(stream, "</g>\n");
   WriteText(stream, "</svg>\n");
 }
@@ -230,21 +239,54 @@ inline bool WriteSVGImpl(const std::vector<const VectorShape*>& shapes, IArchive
         for (const PointF& p : outline) bounds.Add(p.x * s, p.y * s);
     rect = bounds.Rect();
   }
-  WriteDocument(
-      stream, rect, unit.name, defaults, s, shapes, [&](const VectorShape* shape, const std::string& defaultStyle) {
-        std::string pathDef;
-        pathDef.reserve(200);
-        for (const auto& outline : shape->outlines) {
-          for (std::size_t i = 0; i < outline.size(); ++i) {
-            if (i == 0) pathDef += 'M';
-            if (i == 1) pathDef += 'L';
-            AppendPoint(pathDef, outline[i], s);
-          }
-          if (outline.size() >= 2 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
-            pathDef += " z ";
-        }
-        return PathElement(StyleOf(shape->renderParameters, defaultStyle, s), pathDef);
-      });
+  // The style attributes of the first few styles the shapes have, made once.
+  constexpr std::size_t kMostStylesKept = 16;
+  std::vector<std::pair<VectorRenderParameters, std::string>> styles;
+  for (const VectorShape* shape : shapes) {
+    if (styles.size() == kMostStylesKept) break;
+    const optional<VectorRenderParameters>& own = shape->renderParameters;
+    if (!own) continue;
+    const auto kept = [&](const auto& entry) { return entry.first == *own; };
+    if (std::find_if(styles.begin(), styles.end(), kept) == styles.end())
+      styles.emplace_back(*own, MakeStyleAttribute(ToSvgStyleString(*own, s)));
+  }
+  const auto appendElement = [&](const VectorShape* shape, const std::string& defaultStyle, std::string& text) {
+    const std::string* style = &defaultStyle;
+    std::string ownStyle;
+    if (const optional<VectorRenderParameters>& own = shape->renderParameters) {
+      const auto kept =
+          std::find_if(styles.begin(), styles.end(), [&](const auto& entry) { return entry.first == *own; });
+      if (kept != styles.end()) {
+        style = &kept->second;
+      } else {
+        ownStyle = MakeStyleAttribute(ToSvgStyleString(*own, s));
+        style = &ownStyle;
+      }
+    }
+    // Numbers and the path letters hold no brace: the element's placeholders are filled
+    // once, as the element's template would have them filled, unless the style holds one.
+    const bool direct = style->find('{') == std::string::npos;
+    std::string pathDef;
+    std::string& into = direct ? text : pathDef;
+    if (direct) text += "<path d=\"";
+    for (const auto& outline : shape->outlines) {
+      for (std::size_t i = 0; i < outline.size(); ++i) {
+        if (i == 0) into += 'M';
+        if (i == 1) into += 'L';
+        AppendPoint(into, outline[i], s);
+      }
+      if (outline.size() >= 2 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
+        into += " z ";
+    }
+    if (!direct) {
+      text += PathElement(*style, pathDef);
+      return;
+    }
+    text += "\" ";
+    text += *style;
+    text += " />\n";
+  };
+  WriteDocument(stream, rect, unit.name, defaults, s, shapes, appendElement);
   return true;
 }
 
@@ -306,8 +348,8 @@ inline bool WriteCurveDataToSVG(const std::vector<PathNodeData>& paths, IArchive
     rect.height += 2.0f * margin;
   }
   WriteDocument(stream, rect, unit.name, defaults, s, paths,
-                [&](const PathNodeData& path, const std::string& defaultStyle) -> std::string {
-                  if (path.subPaths.empty()) return {};
+                [&](const PathNodeData& path, const std::string& defaultStyle, std::string& text) {
+                  if (path.subPaths.empty()) return;
                   std::string pathDef;
                   for (const auto& subPath : path.subPaths) {
                     const PathNodeData::Section* first = nullptr;
@@ -329,7 +371,7 @@ inline bool WriteCurveDataToSVG(const std::vector<PathNodeData>& paths, IArchive
                     }
                     if (first != nullptr && first->first.front() == last->first.back()) pathDef += "Z ";
                   }
-                  return PathElement(StyleOf(path.renderParameters, defaultStyle, s), pathDef);
+                  text += PathElement(StyleOf(path.renderParameters, defaultStyle, s), pathDef);
                 });
   return true;
 }

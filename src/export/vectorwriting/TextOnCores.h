@@ -9,14 +9,48 @@
 #include <typeinfo>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::Graphics {
 
 namespace TextOnCoresDetail {
+
+// The pages of [data, data + bytes) given their memory on the cores, a few pieces for each
+// core: a file's fresh bytes cost the system's clearing of every page, and asked for at once
+// they cost less than faulted in page by page as the bytes are first written. Only a request:
+// where the system declines, the writing takes the memory as ever. The bytes held stay.
+inline void FaultInFreshBytes(std::uint8_t* data, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr std::size_t kLeast = std::size_t{256} << 10;
+  if (data == nullptr || bytes < kLeast) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data) + bytes;
+  const std::size_t threads = WorkPool::Shared().Threads();
+  const std::uintptr_t piece =
+      std::max<std::uintptr_t>(kLeast, ((last - first) / (2 * threads) + page - 1) & ~(page - 1));
+  const std::size_t pieces = static_cast<std::size_t>((last - first + piece - 1) / piece);
+  try {
+    ForEachOnCores(pieces, [first, last, piece](std::size_t i) {
+      const std::uintptr_t from = first + i * piece;
+      const std::uintptr_t to = std::min(last, from + piece);
+      (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+  } catch (...) {
+    // Nothing is lost: the writing faults in what was not.
+  }
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
 
 // Into a plain memory stream at its end the texts are laid on the cores, the bytes they
 // take faulted in on the cores first: the bytes and position of one write after another.
@@ -34,7 +68,7 @@ inline bool LayIntoMemory(IArchiverStream& stream, const std::vector<std::string
     constexpr std::size_t kTail = std::size_t{1} << 16;
     bytes.reserve(std::max(end + kTail, bytes.capacity() + bytes.capacity() / 2));
   }
-  FaultInOnCores(bytes.data() + bytes.size(), end - bytes.size());
+  FaultInFreshBytes(bytes.data() + bytes.size(), end - bytes.size());
   bytes.resize(end);
   ForEachOnCores(texts.size(), [&](std::size_t i) {
     if (!texts[i].empty()) std::memcpy(bytes.data() + at[i], texts[i].data(), texts[i].size());
@@ -59,11 +93,14 @@ void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& 
     const std::size_t count = std::min(kWindow, items.size() - start);
     texts.assign((count + kStretch - 1) / kStretch, std::string());
     ForEachStretchOnCores(count, kStretch, [&](std::size_t from, std::size_t to) {
-      std::string& text = texts[from / kStretch];
+      // Made in a text of the thread's own and moved in whole: the texts lie side by side,
+      // and every append to one of them would take their cache line from the other cores.
+      std::string text;
       std::size_t length = 0;
       for (std::size_t i = from; i < to; ++i) length += room(items[start + i]);
       text.reserve(length);
       for (std::size_t i = from; i < to; ++i) make(items[start + i], text);
+      texts[from / kStretch] = std::move(text);
     });
     if (TextOnCoresDetail::LayIntoMemory(stream, texts)) continue;
     for (const std::string& text : texts) write(stream, text);

@@ -61,13 +61,11 @@ struct VectorShape {
   optional<std::vector<CurveEntry>> curveData;
   optional<VectorRenderParameters> renderParameters;  // absent: the writer's default style
 
-  // Appends the outline and a copy of its curve entry, creating the curve data when the
-  // shape has none, so that both lists grow together.
-  void push_back(std::vector<PointF> outline, const CurveEntry& curve) {
-    if (curveData)
-      curveData->push_back(curve);
-    else
-      curveData = std::vector<CurveEntry>{curve};
+  // Appends the outline and its curve entry, creating the curve data when the shape has
+  // none, so that both lists grow together.
+  void push_back(std::vector<PointF> outline, CurveEntry curve) {
+    if (!curveData) curveData = std::vector<CurveEntry>();
+    curveData->push_back(std::move(curve));
     outlines.push_back(std::move(outline));
   }
 
