@@ -284,8 +284,9 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
     begin = i;
   }
 
+  // On one core the blocks are sewn in turn as ever: sewing apart only pays on more.
   std::vector<const MyObject*> alone;
-  if (!params.useExecutor) {
+  if (!params.useExecutor && KyvSoftware::WorkPool::Shared().Threads() > 1) {
     Private::BlockList inTurn;
     for (std::vector<const MyObject*>& block : blocks) {
       if (!std::all_of(block.begin(), block.end(), [](const MyObject* o) { return SewsAloneAsInItsBlock(*o); })) {
