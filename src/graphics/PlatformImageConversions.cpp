@@ -79,6 +79,31 @@ void SwapRedBlueRow(const std::uint8_t* src, std::uint32_t* dest, std::size_t co
   }
 }
 
+// In place, sixteen words a step are written only where one of them has red and blue apart:
+// an exchange leaves a word of equal red and blue as it is, and most pictures are mostly
+// grey, so most of the picture is only read.
+void SwapRedBlueRowInPlace(std::uint32_t* words, std::size_t count) {
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 <= count; x += 16) {
+    auto* at = reinterpret_cast<const __m128i*>(words + x);
+    const __m128i a = _mm_loadu_si128(at);
+    const __m128i b = _mm_loadu_si128(at + 1);
+    const __m128i c = _mm_loadu_si128(at + 2);
+    const __m128i d = _mm_loadu_si128(at + 3);
+    const __m128i apart = _mm_and_si128(
+        _mm_or_si128(_mm_or_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), _mm_xor_si128(b, _mm_srli_epi32(b, 16))),
+                     _mm_or_si128(_mm_xor_si128(c, _mm_srli_epi32(c, 16)), _mm_xor_si128(d, _mm_srli_epi32(d, 16)))),
+        low);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(apart, zero)) == 0xFFFF) continue;
+    SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(words + x), words + x, 16);
+  }
+#endif
+  SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(words + x), words + x, count - x);
+}
+
 std::uint32_t RgbaPixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) {
   if (bitmap.order == EBitmapSampleOrder::NativeARGB32) return ARGBu32le{LoadWord(p)}.ToABGR();
   return LoadWord(p);
@@ -193,7 +218,10 @@ CairoSurfacePtr SamplesToSurface(const BitmapImageDesc& bitmap) {
 void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count) {
   // A whole picture's worth goes to the cores in stretches.
   ForEachStretchOnCores(count, std::size_t{1} << 18, [source, target](std::size_t from, std::size_t to) {
-    SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source + from), target + from, to - from);
+    if (source == target)
+      SwapRedBlueRowInPlace(target + from, to - from);
+    else
+      SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source + from), target + from, to - from);
   });
 }
 

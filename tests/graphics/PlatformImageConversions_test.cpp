@@ -290,4 +290,41 @@ TEST(PlatformImageConversions, ColoursResolveByRendering) {
   EXPECT_EQ(none.colour, 0x12345678u);
 }
 
+// In place only the words whose red and blue differ need writing: the result is the
+// exchange into other storage, for grey runs broken anywhere by a coloured word, at every
+// length and start about the sixteen-word steps and the stretches the cores take.
+TEST(PlatformImageConversions, ExchangeInPlaceIsTheExchangeIntoOtherStorage) {
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  const auto grey = [&] {
+    const std::uint32_t v = next() & 0xFF;
+    return (next() & 0xFF) << 24 | v << 16 | (next() & 0xFF) << 8 | v;
+  };
+  struct Case {
+    std::size_t count;
+    std::size_t start;
+    int colouredEvery;  // 0: none
+  };
+  const Case cases[] = {{0, 0, 0},   {1, 0, 1},    {15, 1, 0},   {16, 0, 0},  {16, 0, 16}, {17, 3, 17},
+                        {31, 0, 5},  {32, 2, 32},  {33, 1, 31},  {47, 0, 47}, {64, 7, 63}, {100, 5, 3},
+                        {257, 0, 0}, {1000, 9, 999}, {(std::size_t{1} << 18) + 19, 4, 40000},
+                        {(std::size_t{1} << 19) + 5, 0, 1}};
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> words(c.start + c.count);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      words[i] = grey();
+      const bool coloured = c.colouredEvery != 0 && next() % static_cast<std::uint32_t>(c.colouredEvery) == 0;
+      if (coloured) words[i] ^= (1u + (next() & 0x7F)) << ((next() & 1) != 0 ? 0 : 16);
+    }
+    std::vector<std::uint32_t> apart(words.size(), 0);
+    SwapRedAndBlue(words.data() + c.start, apart.data() + c.start, c.count);
+    SwapRedAndBlue(words.data() + c.start, words.data() + c.start, c.count);
+    for (std::size_t i = 0; i < c.start; ++i) apart[i] = words[i];
+    EXPECT_EQ(words, apart) << c.count << " words from " << c.start << ", a coloured one in " << c.colouredEvery;
+  }
+}
+
 }  // namespace platform_image_conversions_test

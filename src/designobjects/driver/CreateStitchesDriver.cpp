@@ -1,5 +1,6 @@
 #include "designobjects/driver/CreateStitchesDriver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,13 @@
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LegacyColumns.h"
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/SatinLine.h"
+#include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/satinarea/SatinArea.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/ColourDataEx.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
@@ -70,6 +75,37 @@ bool IsPatternedSatin(const MyObject& object) {
     }
     default: return false;
   }
+}
+
+// Whether the object sews the same stitches in any context of the block's scale, whatever
+// was sewn before it: it reads nothing of the context but the scale, and leaves the
+// felting-needle state off. Only these exact types are known to.
+bool SewsAloneAsInItsBlock(const MyObject& object) {
+  const std::type_info& type = typeid(object);
+  if (type == typeid(SSatinLine) || type == typeid(SNormalStitch)) return true;
+  if (type == typeid(SRunningStitch)) return !static_cast<const SRunningStitch&>(object).isCutworkNeedle;
+  if (type == typeid(SColourStitch)) {
+    CEmbThread thread;
+    static_cast<const SColourStitch&>(object).GetEmbThread(thread);
+    return thread.colourEffect == nullptr || thread.colourEffect->Type() != KyvSoftware::Zr4::CE_FeltingNeedle::kType;
+  }
+  return false;
+}
+
+// The dirty objects of blocks whose every object sews alone, sewn a stretch at a time on the
+// cores, each stretch in a context of its own, as their blocks would sew them in turn.
+void SewAlone(const CreateStitchesParams& params, const std::vector<const MyObject*>& objects) {
+  constexpr std::size_t kStretch = 16;
+  FillsTooLargeWatch::Sink watch = FillsTooLargeWatch::Current();
+  KyvSoftware::ForEachStretchOnCores(objects.size(), kStretch, [&](std::size_t from, std::size_t to) {
+    const FillsTooLargeWatch::Adopt adopt(watch);
+    const std::unique_ptr<ICreateStitchesContext> context =
+        ICreateStitchesContext::MakeDefault(params.sx, params.sy, params.feltingNeedleLength);
+    for (std::size_t i = from; i < to; ++i) {
+      KyvSoftware::ThrowIfStopRequested();
+      objects[i]->CreateStitchesPrepared(*context, nullptr);
+    }
+  });
 }
 
 struct CacheCopy {
@@ -248,7 +284,23 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
     begin = i;
   }
 
+  // On one core the blocks are sewn in turn as ever: sewing apart only pays on more.
+  std::vector<const MyObject*> alone;
+  if (!params.useExecutor && KyvSoftware::WorkPool::Shared().Threads() > 1) {
+    Private::BlockList inTurn;
+    for (std::vector<const MyObject*>& block : blocks) {
+      if (!std::all_of(block.begin(), block.end(), [](const MyObject* o) { return SewsAloneAsInItsBlock(*o); })) {
+        inTurn.push_back(std::move(block));
+        continue;
+      }
+      for (const MyObject* object : block)
+        if (object->IsDirty()) alone.push_back(object);
+    }
+    blocks = std::move(inTurn);
+  }
+
   if (fillDirty) SFillStitch::BumpUserFillsDB();
+  SewAlone(params, alone);
   std::vector<CreateStitchesParams::Invoker> invokers =
       Private::SetupInvokers(params, blocks, PrepareBlocks(params, blocks));
   if (params.useExecutor && invokers.size() >= 2) {

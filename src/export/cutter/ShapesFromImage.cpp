@@ -14,6 +14,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/render/DrawRenderer.h"
 #include "export/cutter/VectorShapesFromPaths.h"
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
@@ -163,6 +164,8 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
   // Its warnings do not matter: whatever lines it made are taken.
   AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created, &list,
                                                    nullptr);
+  // The sizing's passes on the cores leave their freed stitches in every thread's pool.
+  if (WorkPool::Shared().Threads() > 1) ReturnFreeMemory();
   return SatinLineShapes(list, created, transform);
 }
 
