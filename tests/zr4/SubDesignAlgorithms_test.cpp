@@ -464,3 +464,45 @@ TEST(SubDesignAlgorithms, ForEachSpecialCommandTakesTheTypeAndPayloadClassAsked)
 }
 
 }  // namespace sub_design_algorithms_test
+
+namespace sub_design_algorithms_test {
+
+// A merge that grows the destination's list, up to stores large enough to be faulted in on
+// the cores, copying or moving, on one core or four: the stitches and threads the
+// interface's own walk appends one at a time.
+TEST(SubDesignAlgorithms, AMergeThatGrowsTheListGivesWhatAppendingOneByOneGives) {
+  struct Case {
+    std::size_t destination, source;
+    bool everyForm;
+  };
+  const Case cases[] = {{0, 300, true}, {1, 1, true}, {40, 5000, true}, {70000, 3, true}, {300000, 250000, false}};
+  std::uint32_t seed = 11;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.destination) + " + " + std::to_string(c.source));
+    ++seed;
+    Wrapped expected;
+    FillRandomly(expected, seed, c.destination);
+    {
+      CEmbSubDesign source;
+      FillRandomly(source, seed + 1000, c.source);
+      MergeDesign(expected, source, false);
+    }
+    const std::vector<std::string> answer = StitchLines(expected);
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      for (const bool moving : {true, false}) {
+        if (!moving && !c.everyForm) continue;
+        CEmbSubDesign merged, source;
+        FillRandomly(merged, seed, c.destination);
+        FillRandomly(source, seed + 1000, c.source);
+        if (moving)
+          MergeDesignMoving(merged, source, false);
+        else
+          MergeDesign(merged, source, false);
+        EXPECT_EQ(StitchLines(merged), answer) << threads << " threads, " << (moving ? "moving" : "copying");
+      }
+    }
+  }
+}
+
+}  // namespace sub_design_algorithms_test

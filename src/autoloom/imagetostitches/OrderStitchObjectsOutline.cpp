@@ -113,7 +113,16 @@ bool COrderStitchObjects::TraceOuterOutline(const Graphics::BWMap& mask, std::ve
 void COrderStitchObjects::GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out) {
   out.clear();
   if (area == nullptr || !area->mask) return;
-  if (TraceOuterOutline(*area->mask, out)) return;
+  // The walk grows its list point by point: on a list the thread keeps, so that the outline
+  // costs one allocation of its own rather than one at every doubling, which on the cores
+  // wait on each other in the allocator.
+  thread_local std::vector<PointI> walk;
+  constexpr std::size_t kMostPointsKept = std::size_t{1} << 16;
+  if (TraceOuterOutline(*area->mask, walk)) {
+    out.assign(walk.begin(), walk.end());
+    if (walk.capacity() > kMostPointsKept) std::vector<PointI>().swap(walk);
+    return;
+  }
   TraceEveryBorderForOutline(area, out);
 }
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "fundamentals/LargePages.h"
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/LinePoints.h"
@@ -28,6 +29,17 @@ bool IsColourChange(const CEmbStitch& s) { return s.type == EmbStitchType::Colou
 
 const RecreationParams::CEmbBeadParam* BeadParams(const IEmbSubDesign& design) {
   return dynamic_cast<const RecreationParams::CEmbBeadParam*>(design.GetRecreationParams().get());
+}
+
+// The list moved into a new store of capacity stitches; the memory that the first needed
+// stitches will fill is faulted in on the cores first, where moving a large list into it
+// would fault in page after page on this thread.
+void GrowStitchList(std::vector<CEmbStitch>& stitches, std::size_t capacity, std::size_t needed) {
+  std::vector<CEmbStitch> grown;
+  grown.reserve(capacity);
+  FaultInOnCores(grown.data(), std::min(needed, grown.capacity()) * sizeof(CEmbStitch));
+  grown.insert(grown.end(), std::make_move_iterator(stitches.begin()), std::make_move_iterator(stitches.end()));
+  stitches.swap(grown);
 }
 
 // Every source stitch after the destination's; a colour change brings its thread along.
@@ -67,7 +79,7 @@ void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination, CEm
     }
     // Grown as appending one by one would grow it, so that many small appends stay linear.
     const std::size_t needed = stitches.size() + added.size();
-    if (stitches.capacity() < needed) stitches.reserve(std::max(needed, 2 * stitches.capacity()));
+    if (stitches.capacity() < needed) GrowStitchList(stitches, std::max(needed, 2 * stitches.capacity()), needed);
     std::vector<CEmbStitch> taken;
     if (move) taken = movable->TakeStitches();
     const std::vector<CEmbStitch>& list = move ? taken : added;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "AreaListFixture.h"
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/WorkPool.h"
 
 namespace nearest_object_test {
 
@@ -432,6 +434,52 @@ TEST(NearestObject, TheHandOverStoppedAtTheFirstPixelOfTheNextIsThatOfTheWholeSi
   }
   EXPECT_GT(found, 50);
   EXPECT_GT(notFound, 50);
+}
+
+}  // namespace nearest_object_test
+
+namespace nearest_object_test {
+
+// Outlines of very different lengths traced one after another, on the caller alone and on
+// four cores in any order, each as the tracer of every border gives it: nothing of one
+// outline's walk stays for the next, nor a walk longer than a thread keeps.
+TEST(NearestObject, OutlinesTracedOneAfterAnotherOnAnyCoreAreEachTheTracersOwn) {
+  std::uint32_t seed = 77u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  ImageAreaList areas;
+  // A bar whose outline holds more points than a thread keeps, then small and large ones.
+  areas.push_back(MakeArea({0, 0}, 40000, 3, {{0, 0, 40000, 3}}));
+  for (int k = 0; k < 160; ++k) {
+    const int w = 1 + static_cast<int>(next(k % 3 == 0 ? 300 : 9)), h = 1 + static_cast<int>(next(k % 3 == 0 ? 200 : 9));
+    std::vector<int> grid(static_cast<std::size_t>(w * h), 0);
+    for (int& g : grid) g = next(4) != 0 ? 1 : 0;
+    areas.push_back(AreaFromGrid({static_cast<int>(next(50)), 7}, w, h, grid));
+    if (k == 80) areas.push_back(MakeArea({0, 0}, 3, 30000, {{0, 0, 3, 30000}}));
+  }
+  areas.push_back(MakeArea({0, 0}, 4, 4, {}));
+  std::vector<std::vector<PointI>> expected(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) COrderStitchObjects::TraceEveryBorderForOutline(areas[i].get(), expected[i]);
+  EXPECT_GT(expected[0].size(), std::size_t{65536});
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    std::vector<std::vector<PointI>> traced(areas.size());
+    std::vector<std::size_t> order(areas.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next(static_cast<std::uint32_t>(i))]);
+    KyvSoftware::ForEachOnCores(areas.size(), [&](std::size_t i) {
+      COrderStitchObjects::GetOutlinePoints(areas[order[i]].get(), traced[order[i]]);
+    });
+    for (std::size_t i = 0; i < areas.size(); ++i) ASSERT_EQ(traced[i], expected[i]) << "area " << i;
+    for (std::size_t i = areas.size(); i-- > 0;) {
+      std::vector<PointI> again{{5, 5}};
+      COrderStitchObjects::GetOutlinePoints(areas[i].get(), again);
+      ASSERT_EQ(again, expected[i]) << "area " << i << " in turn";
+    }
+  }
 }
 
 }  // namespace nearest_object_test
