@@ -206,10 +206,17 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
 
 namespace {
 
+using ColourIndexTable = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+std::uint32_t ExchangeRedAndBlue(std::uint32_t word) {
+  return (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+}
+
 // The index of each of count pixels; out may be pixels itself.
-// The pixels of one stretch, against the table sorted by colour.
+// The pixels of one stretch: exact colours looked up in table, sorted by colour; any other
+// the nearest of nearest, whose order settles ties.
 void IndexPixelStretch(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
-                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& table, bool premultiplied,
+                       const ColourIndexTable& table, const ColourIndexTable& nearest, bool premultiplied,
                        std::uint32_t backgroundIndex) {
   // Pixels come in runs of one colour: the last lookup is kept.
   bool known = false;
@@ -251,7 +258,7 @@ void IndexPixelStretch(const std::uint32_t* pixels, std::uint32_t* out, std::siz
                                         [](const auto& entry, std::uint32_t key) { return entry.first < key; });
     const std::uint32_t index = found != table.end() && found->first == p
                                     ? found->second
-                                    : NearestIndex(BlendOverGrey(p, premultiplied), table);
+                                    : NearestIndex(BlendOverGrey(p, premultiplied), nearest);
     known = true;
     lastPixel = p;
     lastIndex = index;
@@ -260,14 +267,24 @@ void IndexPixelStretch(const std::uint32_t* pixels, std::uint32_t* out, std::siz
 }
 
 // Each pixel's index depends on that pixel alone: stretches of the picture go to the cores.
+// Pixels with red and blue exchanged meet keys exchanged alike; the nearest colour is
+// sought in the order of the keys as given, so that ties fall as they would.
 void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
-                 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colourIndices, bool premultiplied,
-                 std::uint32_t backgroundIndex) {
-  auto table = colourIndices;
+                 const ColourIndexTable& colourIndices, bool premultiplied, std::uint32_t backgroundIndex,
+                 bool redBlueExchanged) {
+  ColourIndexTable table = colourIndices;
   std::sort(table.begin(), table.end());
+  ColourIndexTable exchanged;
+  if (redBlueExchanged) {
+    exchanged = table;
+    for (auto& entry : exchanged) entry.first = ExchangeRedAndBlue(entry.first);
+    table = exchanged;
+    std::sort(table.begin(), table.end());
+  }
+  const ColourIndexTable& nearest = redBlueExchanged ? exchanged : table;
   // A multiple of eight, so that every stretch passes empty pixels as the whole would.
   ForEachStretchOnCores(count, std::size_t{1} << 18, [&](std::size_t from, std::size_t to) {
-    IndexPixelStretch(pixels + from, out + from, to - from, table, premultiplied, backgroundIndex);
+    IndexPixelStretch(pixels + from, out + from, to - from, table, nearest, premultiplied, backgroundIndex);
   });
 }
 
@@ -290,7 +307,7 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
   std::copy(from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end(),
             indices.begin() + static_cast<std::ptrdiff_t>(count));
   IndexPixels(from.pixels->data(), indices.data(), count, layer.colourIndices, source.IsPremultiplied(),
-              backgroundIndex);
+              backgroundIndex, layer.redBlueExchanged);
   const Graphics::CColourMap32bit::ImplDataRefs to = map.ImplData();
   to.pixels->swap(indices);
   *to.width = *from.width;
@@ -320,7 +337,7 @@ AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbro
   if (inPlace) {
     Graphics::CColourMap32bit& picture = *layer.bitmap;
     IndexPixels(picture.GetData(), picture.GetData(), PictureCount(picture), layer.colourIndices,
-                picture.IsPremultiplied(), backgroundIndex);
+                picture.IsPremultiplied(), backgroundIndex, layer.redBlueExchanged);
     indexMap.swap(picture);
   } else {
     Graphics::CColourMap32bit made = LayerIndexMap(layer, backgroundIndex);
@@ -404,7 +421,7 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
   else
     passes = {Pass::fillAndLine};
 
-  ExpressEmbroideryBitmaps_t bitmaps = MakeExpressEmbroideryBitmapsWithPasses(size, root, params, passes);
+  ExpressEmbroideryBitmaps_t bitmaps = MakeExpressEmbroideryBitmapsWithPasses(size, root, params, passes, true);
   if (bitmaps.layers.empty()) return {nullptr, false, 0, {}};
   const std::uint32_t backgroundIndex = bitmaps.backgroundIndex.value_or(0);
 

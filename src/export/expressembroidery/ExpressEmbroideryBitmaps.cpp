@@ -163,7 +163,7 @@ void RenderFillOnly(IGraphicsContext& context, const CNode& node) {
 
 ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::SizeI size, const CNode& root,
                                                                   const ExpressEmbroideryParams& params,
-                                                                  std::vector<Pass> passes) {
+                                                                  std::vector<Pass> passes, bool keysOnly) {
   ExpressEmbroideryBitmaps_t result;
   result.size = size;
   const CommonTypes::RectI area = params.area.value_or(kDefaultArea);
@@ -228,7 +228,12 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
         for (const CNode& node : NodeRangeC(root))
           if (node.IsPathNode()) draw(*context, node);
       }
-      if (params.redBlueUnread && !params.renderedBitmapSink) bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
+      // Words nobody reads in the map's order are left as drawn: no pass over the picture.
+      if ((params.redBlueUnread || keysOnly) && !params.renderedBitmapSink) {
+        bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
+        // Only the context's own store is handed over as drawn; a copy is in the map's order.
+        layer.redBlueExchanged = dynamic_cast<const Graphics::CKeptColourMap32bit*>(bitmap.get()) != nullptr;
+      }
       if (!bitmap) bitmap = renderer.extractBitmap(*context);
     }
     context.reset();

@@ -36,6 +36,8 @@ struct Layer {
   std::int32_t kind = kExpressAreaLayer;
   // Set by the area step when the colours had to be joined to fit the area search.
   optional<ExpressColourMerge> colourMerge;
+  // The bitmap's words keep the renderer's order: red and blue exchanged against the keys.
+  bool redBlueExchanged = false;
 };
 
 struct ExpressEmbroideryBitmaps_t {
@@ -49,10 +51,11 @@ struct ExpressEmbroideryBitmaps_t {
 // Pixel (c, r) shows document point (left + c, top + r) of params.area (absent: its
 // default). A pass whose bitmap cannot be made (a side of 0 or less, more pixels than a
 // decoded picture may hold) yields no layer.
-// The thread mapper must be set.
+// The thread mapper must be set. With keysOnly the bitmaps are read only through the
+// layers' colour keys, and may keep the renderer's order (the layer says which).
 ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::SizeI size, const CNode& root,
                                                                   const ExpressEmbroideryParams& params,
-                                                                  std::vector<Pass> passes);
+                                                                  std::vector<Pass> passes, bool keysOnly = false);
 
 // The outline of one path node where it stands in the document, without its fill; in
 // white-line mode opaque white, two units wide. Paths with an invisible line paint nothing.

@@ -93,7 +93,7 @@ struct Picture {
 // there, and no buffer larger than what is shown gets made.
 void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t, const Picture& picture,
            AppliqueData::ImageType type, std::vector<std::uint32_t>& pixels, LTRB& rect,
-           optional<unsigned> colour, const LTRB* clip) {
+           optional<unsigned> colour, const LTRB* clip, bool mapOrder) {
   Graphics::DrawAppliqueInfo info;
   info.curves = ToPixels(BeziersFromCardinal(applique), t);
   if (!IsDrawableImage(type)) return;
@@ -118,16 +118,16 @@ void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t, con
     if (cached != applique.imageSurfaces.end() && cached->second) {
       // Drawn under the lock: the surface is shared with every copy of the applique.
       Graphics::DrawImageForApplique(pixels, rect.left, rect.top, width, height, info,
-                                     cached->second.get());
+                                     cached->second.get(), mapOrder);
       return;
     }
   }
-  Graphics::DrawImageForApplique(pixels, rect.left, rect.top, width, height, info, nullptr);
+  Graphics::DrawImageForApplique(pixels, rect.left, rect.top, width, height, info, nullptr, mapOrder);
 }
 
 void Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t, const Picture& picture,
              std::vector<std::uint32_t>& pixels, LTRB& rect, optional<unsigned> colour,
-             const LTRB* clip) {
+             const LTRB* clip, bool mapOrder) {
   Graphics::DrawAppliqueInfo info;
   info.curves = ToPixels(BeziersFromCardinal(applique), t);
   const Extent e = ExtentOf(info.curves);
@@ -160,13 +160,14 @@ void Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t, c
       ToInt(Extent64(whole.left, shown.left)), ToInt(Extent64(whole.top, shown.top)),
       ToInt(Extent64(shown.left, shown.right)), ToInt(Extent64(shown.top, shown.bottom)),
       static_cast<float>((W - w) / 2), static_cast<float>((H - h) / 2), static_cast<float>(w),
-      static_cast<float>(h), info, nullptr);
+      static_cast<float>(h), info, nullptr, mapOrder);
   rect = shown;
 }
 
+// Without mapOrder the pixels keep Cairo's order: red and blue exchanged against the map's.
 bool MakeImage(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                std::vector<std::uint32_t>& pixels, LTRB& rect, const Drawing::CutOutFill& fill,
-               optional<unsigned> colour, const LTRB* clip) {
+               optional<unsigned> colour, const LTRB* clip, bool mapOrder) {
   AppliqueData copy = applique;
   std::vector<std::uint8_t> texture;
   Picture picture;
@@ -197,10 +198,10 @@ bool MakeImage(const AppliqueData& applique, const BitmapFromDesignTransform& t,
     case AppliqueType::Fabric:
     case AppliqueType::CutOut:
     case AppliqueType::Quick:
-      Tiled(copy, t, picture, type, pixels, rect, colour, clip);
+      Tiled(copy, t, picture, type, pixels, rect, colour, clip, mapOrder);
       break;
     case AppliqueType::Picture:
-      Printed(copy, t, picture, pixels, rect, colour, clip);
+      Printed(copy, t, picture, pixels, rect, colour, clip, mapOrder);
       break;
     default:
       return false;
@@ -238,19 +239,19 @@ Curves BeziersFromCardinal(const AppliqueData& applique) {
 bool MakeImageOfAppliqueDrawing(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                                 std::vector<std::uint32_t>& pixels, LTRB& rect,
                                 const Drawing::CutOutFill& fill, optional<unsigned> colour) {
-  return MakeImage(applique, t, pixels, rect, fill, colour, nullptr);
+  return MakeImage(applique, t, pixels, rect, fill, colour, nullptr, true);
 }
 
 void RenderTex_Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                      const std::vector<std::uint8_t>& bytes, AppliqueData::ImageType type,
                      std::vector<std::uint32_t>& pixels, LTRB& rect, optional<unsigned> colour) {
-  Tiled(applique, t, Picture{&bytes, nullptr}, type, pixels, rect, colour, nullptr);
+  Tiled(applique, t, Picture{&bytes, nullptr}, type, pixels, rect, colour, nullptr, true);
 }
 
 void RenderTex_Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                        const std::vector<std::uint8_t>& bytes, std::vector<std::uint32_t>& pixels,
                        LTRB& rect, optional<unsigned> colour) {
-  Printed(applique, t, Picture{&bytes, nullptr}, pixels, rect, colour, nullptr);
+  Printed(applique, t, Picture{&bytes, nullptr}, pixels, rect, colour, nullptr, true);
 }
 
 AppliqueImage MakeAppliqueImage(int width, int height, const AppliqueData& applique,
@@ -258,7 +259,9 @@ AppliqueImage MakeAppliqueImage(int width, int height, const AppliqueData& appli
                                 optional<unsigned> colour) {
   AppliqueImage image;
   const LTRB shown{0, 0, width, height};
-  image.made = MakeImage(applique, t, image.pixels, image.rect, fill, colour, &shown);
+  // Laid over the renderer's rows as Cairo drew it: no pass of its own to reorder it.
+  image.made = MakeImage(applique, t, image.pixels, image.rect, fill, colour, &shown, false);
+  image.redBlueExchanged = true;
   return image;
 }
 
@@ -273,7 +276,7 @@ void LayAppliqueImage(Drawing::DibPmaRenderer& renderer, const AppliqueImage& im
   for (std::int64_t i = 0; i < height; ++i)
     renderer.SetPixelRow255_PMA(rect.left, static_cast<int>(width),
                                 image.pixels.data() + static_cast<std::size_t>(i * width),
-                                static_cast<int>(rect.top + i));
+                                static_cast<int>(rect.top + i), image.redBlueExchanged);
 }
 
 void RenderTex(Drawing::DibPmaRenderer& renderer, const AppliqueData& applique,

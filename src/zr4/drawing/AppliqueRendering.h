@@ -54,6 +54,8 @@ struct AppliqueImage {
   std::vector<std::uint32_t> pixels;
   LTRB rect;
   bool made = false;
+  // The pixels in Cairo's order, red and blue exchanged against the map's.
+  bool redBlueExchanged = false;
 };
 AppliqueImage MakeAppliqueImage(int width, int height, const AppliqueData& applique,
                                 const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,

@@ -30,27 +30,34 @@ std::int64_t FloorDiv256(std::int64_t v) { return v >> 8; }
 
 }  // namespace
 
-void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
-                 bool copyOntoEmpty) {
+namespace {
+
+template <bool kExchanged>
+void BlendRow(std::uint8_t* target, const std::uint32_t* source, int count, bool copyOntoEmpty) {
+  // The shift of the source byte that lands on target byte c.
+  const auto shiftOf = [](int c) { return kExchanged ? 16 - 8 * c : 8 * c; };
   for (int i = 0; i < count; ++i, target += 4) {
-    const std::uint32_t s = source[i];
-    if (s == 0) continue;
+    const std::uint32_t given = source[i];
+    if (given == 0) continue;
     if (copyOntoEmpty && target[0] == 0 && target[1] == 0 && target[2] == 0 && target[3] == 0) {
+      const std::uint32_t s =
+          kExchanged ? (given & 0xFF00FF00u) | ((given >> 16) & 0xFFu) | ((given & 0xFFu) << 16) : given;
       std::memcpy(target, &s, 4);
       continue;
     }
+    const std::uint32_t s = given;
     const unsigned a = s >> 24;
     if (a == 0) continue;
     if (a == 255) {
-      target[0] = static_cast<std::uint8_t>(s);
+      target[0] = static_cast<std::uint8_t>(s >> shiftOf(0));
       target[1] = static_cast<std::uint8_t>(s >> 8);
-      target[2] = static_cast<std::uint8_t>(s >> 16);
+      target[2] = static_cast<std::uint8_t>(s >> shiftOf(2));
       target[3] = 255;
       continue;
     }
     const unsigned stretched = a + (a >= 128 ? 1 : 0);
     for (int c = 0; c < 3; ++c) {
-      const unsigned src = (s >> (8 * c)) & 0xFF;
+      const unsigned src = (s >> shiftOf(c)) & 0xFF;
       target[c] = static_cast<std::uint8_t>(
           std::min(255u, (target[c] * (256 - stretched) + src * 256) >> 8));
     }
@@ -58,6 +65,16 @@ void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
     target[3] = static_cast<std::uint8_t>(
         std::min(255u, ((ta + stretched) * 256 - ta * stretched) >> 8));
   }
+}
+
+}  // namespace
+
+void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count, bool copyOntoEmpty,
+                 bool redBlueExchanged) {
+  if (redBlueExchanged)
+    BlendRow<true>(target, source, count, copyOntoEmpty);
+  else
+    BlendRow<false>(target, source, count, copyOntoEmpty);
 }
 
 namespace {
@@ -418,7 +435,8 @@ void DibPmaRendererT<Base>::operator()(float x, float y, float w, float h, unsig
 }
 
 template <class Base>
-void DibPmaRendererT<Base>::SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y) {
+void DibPmaRendererT<Base>::SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y,
+                                               bool redBlueExchanged) {
   if (y < 0 || y < rowBegin || y >= height || y >= rowEnd || count <= 0 || src == nullptr) return;
   std::int64_t first = x, end = static_cast<std::int64_t>(x) + count;
   if (first < 0) {
@@ -428,7 +446,7 @@ void DibPmaRendererT<Base>::SetPixelRow255_PMA(int x, int count, const std::uint
   end = std::min<std::int64_t>(end, width);
   if (end <= first) return;
   BlendRowPMA(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * first, src,
-              static_cast<int>(end - first), false);
+              static_cast<int>(end - first), false, redBlueExchanged);
 }
 
 template class DibPmaRendererT<IDD3DRenderer>;

@@ -18,9 +18,10 @@ static_assert(std::endian::native == std::endian::little);
 // source pixel 0 or of alpha 0 changes nothing; alpha 255 replaces the colour and makes
 // the target opaque; other alphas, stretched to 0 ... 256, blend. With copyOntoEmpty a
 // target pixel 0 takes the source pixel as it is, which keeps a design laid on an empty
-// place exactly as it was drawn.
+// place exactly as it was drawn. With redBlueExchanged the source pixels are 0xAARRGGBB
+// values, laid as their 0xAABBGGRR counterparts would be.
 void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
-                 bool copyOntoEmpty);
+                 bool copyOntoEmpty, bool redBlueExchanged = false);
 
 template <class Base>
 class DibPmaRendererT final : public Base {
@@ -67,7 +68,7 @@ class DibPmaRendererT final : public Base {
   void operator()(int x, int y, unsigned coverage, unsigned c0, unsigned c1, unsigned c2);
   // Lays count source pixels over row y from column x on (see BlendRowPMA); the row is
   // clipped to the buffer.
-  void SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y);
+  void SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y, bool redBlueExchanged = false);
 
   std::uint8_t* data;
   int stride;  // bytes per row

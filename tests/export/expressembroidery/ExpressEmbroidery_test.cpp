@@ -491,3 +491,115 @@ TEST(ExpressEmbroidery, FixedLinesOfABitmapHeldOnlyByTheLayerAreThoseOfAShownOne
 }
 
 }  // namespace express_embroidery_test
+
+namespace express_embroidery_test {
+namespace {
+
+std::uint32_t Exchanged(std::uint32_t word) {
+  return (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+}
+
+// A copy of the picture with red and blue exchanged in every word.
+std::shared_ptr<Graphics::CColourMap32bit> ExchangedCopy(const Graphics::CColourMap32bit& picture) {
+  auto copy = std::make_shared<Graphics::CColourMap32bit>(picture);
+  std::uint32_t* p = copy->GetData();
+  for (std::size_t i = 0, n = copy->ImplData().pixels->size(); i < n; ++i) p[i] = Exchanged(p[i]);
+  return copy;
+}
+
+}  // namespace
+
+// Pictures left in the renderer's order index as the same pictures in the map's order:
+// exact keys, colours between keys (channels of a few values, so that many lie equally near
+// two keys), the empty and the faint, in pictures copied and in ones indexed in place.
+TEST(ExpressEmbroidery, IndexMapOfAPictureInTheRenderersOrder) {
+  static constexpr std::uint32_t kLevels[] = {0x00, 0x20, 0x40, 0x80, 0xC0, 0xFF};
+  std::uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const auto level = [&] { return kLevels[next() % 6]; };
+  struct Case {
+    int keys;
+    bool premultiplied;
+    std::uint32_t background;
+  };
+  const Case cases[] = {{1, false, 0}, {2, true, 0}, {3, false, 5}, {5, true, 0}, {8, false, 0},
+                        {8, true, 3},  {17, true, 0}, {30, false, 0}, {64, true, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Layer layer;
+    layer.colourIndices = {{0, 1}};
+    for (int k = 0; k < c.keys; ++k)
+      layer.colourIndices.emplace_back(0xFF000000u | level() << 16 | level() << 8 | level(),
+                                       static_cast<std::uint32_t>(k + 2));
+    const std::uint32_t width = 97, height = 13;
+    auto picture = std::make_shared<Graphics::CColourMap32bit>(width, height, 0u);
+    *picture->ImplData().premultiplied = c.premultiplied;
+    std::uint32_t* pixels = picture->GetData();
+    for (std::uint32_t i = 0; i < width * height;) {
+      std::uint32_t value;
+      switch (next() % 5) {
+        case 0: value = 0; break;
+        case 1: value = layer.colourIndices[next() % layer.colourIndices.size()].first; break;
+        case 2: value = (0x70u + next() % 0x20u) << 24 | level() << 16 | level() << 8 | level(); break;
+        case 3: value = next() << 8 | next() % 256; break;
+        default: value = 0xFF000000u | level() << 16 | level() << 8 | level(); break;
+      }
+      for (std::uint32_t k = 0, length = 1 + next() % 9; k < length && i < width * height; ++k) pixels[i++] = value;
+    }
+    Layer exchanged = layer;
+    exchanged.bitmap = ExchangedCopy(*picture);
+    exchanged.redBlueExchanged = true;
+    layer.bitmap = picture;
+    Graphics::CColourMap32bit expected = LayerIndexMap(layer, c.background);
+    Graphics::CColourMap32bit copied = LayerIndexMap(exchanged, c.background);
+    ASSERT_EQ(*copied.ImplData().pixels, *expected.ImplData().pixels);
+    // Each layer alone holds its picture: both are indexed in place.
+    ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+    CITCParameters p1, p2;
+    picture.reset();
+    LayerImageAreas(layer, params, c.background, {0, 0}, p1);
+    LayerImageAreas(exchanged, params, c.background, {0, 0}, p2);
+    ASSERT_EQ(*exchanged.bitmap->ImplData().pixels, *expected.ImplData().pixels);
+    ASSERT_EQ(*layer.bitmap->ImplData().pixels, *expected.ImplData().pixels);
+  }
+}
+
+// Layers read only through their keys keep the renderer's words, red and blue exchanged
+// against the map's, and index as the map's do; a layer a sink sees is in the map's order.
+TEST(ExpressEmbroidery, LayersReadThroughTheirKeysKeepTheRenderersOrder) {
+  CRoot root;
+  root.ChildAdd(FilledRect(5, 5, 60, 40, 0xFF2080C0u));
+  root.ChildAdd(FilledRect(30, 20, 95, 90, 0xFFC04010u));
+  root.ChildAdd(FilledRect(50, 60, 70, 95, 0x80FF00FFu));
+  root.ChildAdd(Line({{2, 90}, {90, 3}, {97, 60}}, 0xFF10E040u, 3.0f));
+  root.ChildAdd(Line({{10, 10}, {80, 80}}, 0xFFFFFF00u, 5.0f));
+  for (const Pass pass : {Pass::fill, Pass::line, Pass::fillAndLine}) {
+    SCOPED_TRACE(static_cast<int>(pass));
+    ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+    const auto plain = MakeExpressEmbroideryBitmapsWithPasses({100, 100}, root, params, {pass});
+    const auto kept = MakeExpressEmbroideryBitmapsWithPasses({100, 100}, root, params, {pass}, true);
+    ASSERT_EQ(plain.layers.size(), 1u);
+    ASSERT_EQ(kept.layers.size(), 1u);
+    const Layer& a = plain.layers.front();
+    const Layer& b = kept.layers.front();
+    EXPECT_FALSE(a.redBlueExchanged);
+    EXPECT_TRUE(b.redBlueExchanged);
+    ASSERT_EQ(a.colourIndices, b.colourIndices);
+    const std::vector<std::uint32_t>& words = *a.bitmap->ImplData().pixels;
+    std::vector<std::uint32_t> exchanged = *b.bitmap->ImplData().pixels;
+    for (std::uint32_t& word : exchanged) word = Exchanged(word);
+    ASSERT_EQ(exchanged, words);
+    EXPECT_EQ(*LayerIndexMap(b, 0).ImplData().pixels, *LayerIndexMap(a, 0).ImplData().pixels);
+
+    params.renderedBitmapSink = [](const Graphics::CColourMap32bit&, const std::string&) {};
+    const auto seen = MakeExpressEmbroideryBitmapsWithPasses({100, 100}, root, params, {pass}, true);
+    ASSERT_EQ(seen.layers.size(), 1u);
+    EXPECT_FALSE(seen.layers.front().redBlueExchanged);
+    EXPECT_EQ(*seen.layers.front().bitmap->ImplData().pixels, words);
+  }
+}
+
+}  // namespace express_embroidery_test

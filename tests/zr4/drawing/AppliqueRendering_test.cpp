@@ -325,4 +325,52 @@ TEST(AppliqueRendering, RealisticPicturesShowAppliquesUnderTheStitches) {
   EXPECT_NE(at(8, 0), 0u);
 }
 
+// The applique's picture laid as Cairo drew it paints the renderer's rows as the picture in
+// the map's order does: tiled, printed, cut-out and coloured appliques, turned, half
+// transparent, over a partly painted buffer and partly outside it.
+TEST(AppliqueRendering, PicturesLaidInCairosOrderPaintAsInTheMapsOrder) {
+  struct Case {
+    AppliqueType type;
+    float x0, y0, x1, y1;
+    std::int16_t rotation;
+    float opacity;
+    bool colour;
+  };
+  const Case cases[] = {
+      {AppliqueType::Fabric, 2, 3, 40, 30, 0, 1.0f, false},   {AppliqueType::Fabric, -10, -5, 30, 70, 450, 0.6f, false},
+      {AppliqueType::Quick, 5, 5, 60, 45, 1200, 1.0f, false}, {AppliqueType::Picture, 3, 1, 50, 36, 0, 1.0f, false},
+      {AppliqueType::Picture, 20, 10, 90, 80, 0, 0.3f, false}, {AppliqueType::CutOut, 0, 0, 44, 44, 300, 1.0f, false},
+      {AppliqueType::Fabric, 4, 4, 33, 21, 0, 0.8f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    AppliqueData a = Square(c.type, c.x0, c.y0, c.x1, c.y1);
+    a.rotation = c.rotation;
+    a.opacity = c.opacity;
+    const Drawing::CutOutFill fill{0x00336699u, 2};
+    const optional<unsigned> colour = c.colour ? optional<unsigned>(0x00A0C0E0u) : optional<unsigned>();
+    for (const BitmapFromDesignTransform& t : {BitmapFromDesignTransform{}, [] {
+           BitmapFromDesignTransform half;
+           half.sx = half.sy = 0.5f;
+           half.ox = 3.0f;
+           return half;
+         }()}) {
+      Bitmap plain(64, 48), laid(64, 48);
+      for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+        plain.pixels[i] = laid.pixels[i] = i % 5 == 0 ? 0u : i % 5 == 1 ? 0x80402010u : 0xFF102030u + static_cast<std::uint32_t>(i);
+      std::vector<std::uint32_t> pixels;
+      LTRB rect{};
+      if (MakeImageOfAppliqueDrawing(a, t, pixels, rect, fill, colour)) {
+        for (int y = rect.top; y < rect.bottom; ++y)
+          plain.renderer.SetPixelRow255_PMA(rect.left, rect.Width(),
+                                            pixels.data() + static_cast<std::size_t>((y - rect.top) * rect.Width()), y);
+      }
+      const AppliqueImage image = MakeAppliqueImage(64, 48, a, t, fill, colour);
+      LayAppliqueImage(laid.renderer, image);
+      EXPECT_TRUE(image.made);
+      ASSERT_EQ(laid.pixels, plain.pixels);
+    }
+  }
+}
+
 }  // namespace applique_rendering_test

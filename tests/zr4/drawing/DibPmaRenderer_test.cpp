@@ -278,4 +278,32 @@ TEST(FeltingRenderer, BlobsWhenActive) {
   EXPECT_EQ(inner.boxes[0].alpha, 77u);
 }
 
+// Rows whose words have red and blue exchanged lay exactly as the same rows in the map's
+// order: every alpha, empty and full targets, onto empty pixels copied or blended.
+TEST(DibPmaRenderer, RowsInTheExchangedOrderLayAsTheirMapOrderCounterparts) {
+  const auto exchanged = [](std::uint32_t w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16); };
+  std::uint32_t seed = 3;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  constexpr int kCount = 257;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::uint32_t> source(kCount), target(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      const std::uint32_t alphas[] = {0, 1, 127, 128, 200, 254, 255, next() >> 24};
+      const std::uint32_t a = alphas[next() % 8];
+      source[i] = next() % 7 == 0 ? 0u : (a << 24 | (next() & 0xFFFFFFu));
+      target[i] = next() % 3 == 0 ? 0u : next();
+    }
+    for (const bool copyOntoEmpty : {false, true}) {
+      std::vector<std::uint32_t> plain = target, other = target, given(kCount);
+      for (int i = 0; i < kCount; ++i) given[i] = exchanged(source[i]);
+      BlendRowPMA(reinterpret_cast<std::uint8_t*>(plain.data()), source.data(), kCount, copyOntoEmpty);
+      BlendRowPMA(reinterpret_cast<std::uint8_t*>(other.data()), given.data(), kCount, copyOntoEmpty, true);
+      ASSERT_EQ(other, plain) << round << " " << copyOntoEmpty;
+    }
+  }
+}
+
 }  // namespace dib_pma_renderer_test

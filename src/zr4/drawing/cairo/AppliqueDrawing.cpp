@@ -53,8 +53,9 @@ cairo_surface_t* PictureOf(const DrawAppliqueInfo& info, const ICachedSurface* s
   return picture;
 }
 
-// Ends the drawing: the target's words become the rendering's pixels.
-bool Finish(cairo_t* cr, std::vector<std::uint32_t>& pixels) {
+// Ends the drawing: the target's words become the rendering's pixels, in the map's order
+// when asked.
+bool Finish(cairo_t* cr, std::vector<std::uint32_t>& pixels, bool mapOrder) {
   cairo_surface_flush(cairo_get_target(cr));
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
@@ -62,7 +63,7 @@ bool Finish(cairo_t* cr, std::vector<std::uint32_t>& pixels) {
     pixels.clear();
     return false;
   }
-  SwapRedAndBlue(pixels.data(), pixels.size());
+  if (mapOrder) SwapRedAndBlue(pixels.data(), pixels.size());
   return true;
 }
 
@@ -144,7 +145,8 @@ cairo_t* StartDrawing(std::vector<std::uint32_t>& pixels, int left, int top, int
 }  // namespace
 
 bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top, int width,
-                          int height, const DrawAppliqueInfo& info, const ICachedSurface* surface) {
+                          int height, const DrawAppliqueInfo& info, const ICachedSurface* surface,
+                          bool mapOrder) {
   pixels.clear();
   if (!SizeFits(width, height)) return false;
   std::unique_ptr<ICachedSurface> own;
@@ -175,13 +177,13 @@ bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top,
   cairo_pattern_destroy(pattern);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_paint(cr);
-  return Finish(cr, pixels);
+  return Finish(cr, pixels, mapOrder);
 }
 
 bool DrawImageForAppliqueWithRectPart(std::vector<std::uint32_t>& pixels, unsigned bufferHeight,
                                       int left, int top, int width, int height, float x, float y,
                                       float w, float h, const DrawAppliqueInfo& info,
-                                      const ICachedSurface* surface) {
+                                      const ICachedSurface* surface, bool mapOrder) {
   pixels.clear();
   if (!SizeFits(width, height)) return false;
   std::unique_ptr<ICachedSurface> own;
@@ -201,7 +203,7 @@ bool DrawImageForAppliqueWithRectPart(std::vector<std::uint32_t>& pixels, unsign
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_rectangle(cr, 0, 0, pw, ph);
   cairo_fill(cr);
-  return Finish(cr, pixels);
+  return Finish(cr, pixels, mapOrder);
 }
 
 bool DrawImageForAppliqueWithRect(std::vector<std::uint32_t>& pixels, unsigned width,

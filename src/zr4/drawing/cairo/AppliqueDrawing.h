@@ -57,9 +57,11 @@ void SetupClipping(cairo_t* cr, const DrawAppliqueInfo& info);
 // pixels from (left, top) on: tile (i, j) starts at origin + (i x tile width, j x tile
 // height), turned by the angle about the origin, each tile the whole picture upright. The
 // surface, when given, is used as the picture; otherwise the colour, or the bytes decoded.
-// False when there is no picture, or the tiles or the target cannot be made.
+// False when there is no picture, or the tiles or the target cannot be made. Without
+// mapOrder the pixels stay as Cairo drew them, red and blue exchanged against the map's.
 bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top, int width,
-                          int height, const DrawAppliqueInfo& info, const ICachedSurface* surface);
+                          int height, const DrawAppliqueInfo& info, const ICachedSurface* surface,
+                          bool mapOrder = true);
 // Draws the picture once, upright, into the pixel columns x ... x + w and rows
 // height - y - h ... height - y of a width x height buffer, inside the outline.
 bool DrawImageForAppliqueWithRect(std::vector<std::uint32_t>& pixels, unsigned width,
@@ -69,6 +71,6 @@ bool DrawImageForAppliqueWithRect(std::vector<std::uint32_t>& pixels, unsigned w
 bool DrawImageForAppliqueWithRectPart(std::vector<std::uint32_t>& pixels, unsigned bufferHeight,
                                       int left, int top, int width, int height, float x, float y,
                                       float w, float h, const DrawAppliqueInfo& info,
-                                      const ICachedSurface* surface);
+                                      const ICachedSurface* surface, bool mapOrder = true);
 
 }  // namespace KyvSoftware::Zr4::Graphics
