@@ -69,7 +69,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Kept {
-  std::vector<std::uint32_t> pixels;  // a pixel store, or
+  PixelStore pixels;                  // a pixel store, or
+  std::vector<std::uint32_t> plain;   // a plain one, or
   void* block = nullptr;              // a raw block of block bytes
   std::size_t bytes = 0;
   Clock::time_point given;
@@ -79,9 +80,11 @@ void Free(Kept& kept) noexcept {
   // A slice at a time: the window's thread may be mapping memory meanwhile.
   ReturnPagesInSlices(kept.block, kept.block != nullptr ? kept.bytes : 0);
   ReturnPagesInSlices(kept.pixels.data(), kept.pixels.capacity() * sizeof(std::uint32_t));
+  ReturnPagesInSlices(kept.plain.data(), kept.plain.capacity() * sizeof(std::uint32_t));
   if (kept.block != nullptr) ::operator delete(kept.block);
   kept.block = nullptr;
-  std::vector<std::uint32_t>().swap(kept.pixels);
+  PixelStore().swap(kept.pixels);
+  std::vector<std::uint32_t>().swap(kept.plain);
 }
 
 // One store for the process, so that what is kept does not grow with the threads at work.
@@ -232,7 +235,40 @@ void FillOnCores(std::uint32_t* data, std::size_t count, std::uint32_t value) {
   });
 }
 
+// The kept entry's store of the same type as pixels.
+PixelStore& KeptStore(Kept& kept, const PixelStore&) { return kept.pixels; }
+std::vector<std::uint32_t>& KeptStore(Kept& kept, const std::vector<std::uint32_t>&) { return kept.plain; }
+
+template <class Vector>
+void GiveStore(Vector& pixels) noexcept {
+  Kept kept;
+  kept.bytes = pixels.capacity() * sizeof(std::uint32_t);
+  KeptStore(kept, pixels).swap(pixels);
+  if (!Store::Instance().Give(kept, kLargePagesFrom)) Free(kept);
+}
+
 }  // namespace
+
+void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) {
+  GivePixels(pixels);
+  const std::size_t most = count + count / 4;
+  Kept taken;
+  if (Store::Instance().Take(
+          [count, most](const Kept& k) {
+            return k.block == nullptr && k.plain.capacity() == 0 && k.pixels.capacity() >= count &&
+                   k.pixels.capacity() <= most;
+          },
+          taken)) {
+    pixels.swap(taken.pixels);
+  } else {
+    pixels.reserve(count);
+    AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
+    FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
+  }
+  // Sizing sets no value: every value is laid on the cores.
+  pixels.resize(count);
+  FillOnCores(pixels.data(), count, value);
+}
 
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
   GivePixels(pixels);
@@ -240,10 +276,10 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
   Kept taken;
   if (Store::Instance().Take(
           [count, most](const Kept& k) {
-            return k.block == nullptr && k.pixels.capacity() >= count && k.pixels.capacity() <= most;
+            return k.block == nullptr && k.plain.capacity() >= count && k.plain.capacity() <= most;
           },
           taken)) {
-    pixels.swap(taken.pixels);
+    pixels.swap(taken.plain);
     // The values the store holds are rewritten anyway: only its size changes here.
     const std::size_t held = pixels.size();
     if (count <= held)
@@ -262,12 +298,8 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
   if (value != 0) FillOnCores(pixels.data(), count, value);
 }
 
-void GivePixels(std::vector<std::uint32_t>& pixels) noexcept {
-  Kept kept;
-  kept.bytes = pixels.capacity() * sizeof(std::uint32_t);
-  kept.pixels.swap(pixels);
-  if (!Store::Instance().Give(kept, kLargePagesFrom)) Free(kept);
-}
+void GivePixels(PixelStore& pixels) noexcept { GiveStore(pixels); }
+void GivePixels(std::vector<std::uint32_t>& pixels) noexcept { GiveStore(pixels); }
 
 void* TakeBlock(std::size_t bytes, std::size_t& capacity) noexcept {
   Kept taken;

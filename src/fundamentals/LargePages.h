@@ -4,6 +4,7 @@
 // times instead of tens of thousands, and touching it first costs little more than clearing
 // it. Only advice: where the system declines, nothing changes; the memory is freed as ever.
 #include <chrono>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -27,6 +28,35 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 // ever.
 void FaultInOnCores(void* data, std::size_t bytes) noexcept;
 
+// The allocator of values written whole after they are made: values made without a value
+// (resize, a count-only constructor) are left unset, so that no clearing runs on one thread
+// before the writing.
+template <class T>
+struct UnsetValueAllocator : std::allocator<T> {
+  using value_type = T;
+
+  UnsetValueAllocator() noexcept = default;
+  template <class U>
+  UnsetValueAllocator(const UnsetValueAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+
+  template <class U>
+  bool operator==(const UnsetValueAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A picture's pixel store: resize and the count-only constructor leave the values unset.
+using PixelStore = std::vector<std::uint32_t, UnsetValueAllocator<std::uint32_t>>;
+
 // Large buffers kept for the process a short while after their last use: a run that
 // follows another soon finds its pictures' memory already faulted in, where fresh memory
 // would cost the system's clearing of every page again (on a machine that hands freed
@@ -43,8 +73,10 @@ inline constexpr std::size_t kSmallestBlockKept = 256 * 1024;
 // pixels becomes count values, each value. A kept store of count to count + count / 4
 // values serves when there is one; otherwise new memory, advised, faulted in on the cores.
 // What pixels held before goes back to the store.
+void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value);
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value);
 // pixels' memory kept for later takes (or freed); pixels is left empty.
+void GivePixels(PixelStore& pixels) noexcept;
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept;
 
 // A kept block of at least bytes (its size in capacity), with whatever its last user left
@@ -108,16 +140,17 @@ struct KeptBufferAllocator {
 
 // v.assign(count, value); memory the vector has to take anew comes from the kept buffers or
 // is advised before it is written.
-template <class T>
-void AssignOnLargePages(std::vector<T>& v, std::size_t count, const T& value) {
-  if constexpr (sizeof(T) == sizeof(std::uint32_t) && std::is_same_v<T, std::uint32_t>) {
+template <class T, class A>
+void AssignOnLargePages(std::vector<T, A>& v, std::size_t count, const T& value) {
+  if constexpr (std::is_same_v<std::vector<T, A>, PixelStore> ||
+                std::is_same_v<std::vector<T, A>, std::vector<std::uint32_t>>) {
     if (count > v.capacity() && count * sizeof(T) >= kLargePagesFrom) {
       KeptMemory::TakePixels(v, count, value);
       return;
     }
   }
   if (count > v.capacity()) {
-    std::vector<T>().swap(v);
+    std::vector<T, A>().swap(v);
     v.reserve(count);
     AdviseLargePages(v.data(), v.capacity() * sizeof(T));
     FaultInOnCores(v.data(), count * sizeof(T));

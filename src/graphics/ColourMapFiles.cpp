@@ -74,12 +74,19 @@ bool WithExistingFile(const char* path, Read&& read) {
   return read(stream);
 }
 
-void SetMapPixels(CColourMap32bit& map, std::vector<std::uint32_t>&& pixels, std::uint32_t width,
+void SetMapPixels(CColourMap32bit& map, CColourMap32bit::Pixels&& pixels, std::uint32_t width,
                   std::uint32_t height) {
   auto refs = map.ImplData();
   refs.pixels->swap(pixels);
   *refs.width = width;
   *refs.height = height;
+}
+
+void SetMapPixels(CColourMap32bit& map, std::vector<std::uint32_t>&& pixels, std::uint32_t width,
+                  std::uint32_t height) {
+  CColourMap32bit::Pixels copy(pixels.begin(), pixels.end());
+  std::vector<std::uint32_t>().swap(pixels);
+  SetMapPixels(map, std::move(copy), width, height);
 }
 
 bool SaveEncoded(const CColourMap32bit& map, IArchiverStream& stream,
@@ -216,7 +223,7 @@ namespace {
 bool LoadTga32(CColourMap32bit& map, IArchiverStream& stream) {
   TGAFILE file;
   if (!LoadTGAFile(stream, file) || file.bitsPerPixel != 32) return false;
-  std::vector<std::uint32_t> pixels(std::size_t{file.width} * file.height);
+  CColourMap32bit::Pixels pixels(std::size_t{file.width} * file.height);
   if (!pixels.empty()) std::memcpy(pixels.data(), file.pixels.data(), pixels.size() * 4);
   SwapRedAndBlue(pixels.data(), pixels.size());
   SetMapPixels(map, std::move(pixels), file.width, file.height);

@@ -284,10 +284,9 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
   out.rect = RectF{transform.iox, transform.ioy, (w * transform.isx + transform.iox) - transform.iox,
                    (h * transform.isy + transform.ioy) - transform.ioy};
   auto image = std::make_shared<Graphics::CColourMap32bit>();
-  // The rendered pixels become the image's own rather than being copied.
   const Graphics::CColourMap32bit::ImplDataRefs refs = image->ImplData();
   pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  refs.pixels->swap(pixels);
+  refs.pixels->assign(pixels.begin(), pixels.end());
   *refs.width = static_cast<std::uint32_t>(size.width);
   *refs.height = static_cast<std::uint32_t>(size.height);
   *refs.premultiplied = true;
