@@ -4,9 +4,9 @@
 // times instead of tens of thousands, and touching it first costs little more than clearing
 // it. Only advice: where the system declines, nothing changes; the memory is freed as ever.
 #include <chrono>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -72,7 +72,7 @@ inline constexpr std::size_t kSmallestBlockKept = 256 * 1024;
 
 // pixels becomes count values, each value. A kept store of count to count + count / 4
 // values serves when there is one; otherwise new memory, advised, faulted in on the cores.
-// What pixels held before goes back to the store.
+// What pixels held before goes back to the store. A kept store serves takes of its own type.
 void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value);
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value);
 // pixels' memory kept for later takes (or freed); pixels is left empty.

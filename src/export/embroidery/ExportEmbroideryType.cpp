@@ -270,7 +270,7 @@ bool CExportEmbroideryType::ProcessSteps() {
 
 CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4::IEmbSubDesign& design) {
   const auto params = Zr4::Drawing::EmbStitchDrawingParams::Make3D(Zr4::Drawing::CutOutFill{}, -1.0f, 0, {});
-  std::vector<std::uint32_t> pixels;
+  Graphics::CColourMap32bit::Pixels pixels;
   CommonTypes::SizeI size{0, 0};
   Zr4::BitmapFromDesignTransform transform;
   const Zr4::COneOrManyDesigns designs(design);
@@ -284,9 +284,10 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
   out.rect = RectF{transform.iox, transform.ioy, (w * transform.isx + transform.iox) - transform.iox,
                    (h * transform.isy + transform.ioy) - transform.ioy};
   auto image = std::make_shared<Graphics::CColourMap32bit>();
+  // The rendered pixels become the image's own rather than being copied.
   const Graphics::CColourMap32bit::ImplDataRefs refs = image->ImplData();
   pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  refs.pixels->assign(pixels.begin(), pixels.end());
+  refs.pixels->swap(pixels);
   *refs.width = static_cast<std::uint32_t>(size.width);
   *refs.height = static_cast<std::uint32_t>(size.height);
   *refs.premultiplied = true;
