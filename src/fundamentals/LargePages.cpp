@@ -1,6 +1,7 @@
 #include "fundamentals/LargePages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -59,6 +60,28 @@ void FaultInOnCores(void* data, std::size_t bytes) noexcept {
 #else
   (void)data;
   (void)bytes;
+#endif
+}
+
+void* TakeClearedBlock(std::size_t bytes) {
+#if defined(__linux__)
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return block;
+#else
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  return block;
+#endif
+}
+
+void ReturnClearedBlock(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+#if defined(__linux__)
+  (void)munmap(block, bytes);
+#else
+  (void)bytes;
+  ::operator delete(block);
 #endif
 }
 
@@ -260,14 +283,18 @@ void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) {
           },
           taken)) {
     pixels.swap(taken.pixels);
-  } else {
-    pixels.reserve(count);
-    AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
-    FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
+    // Sizing sets no value: every value is laid on the cores.
+    pixels.resize(count);
+    FillOnCores(pixels.data(), count, value);
+    return;
   }
-  // Sizing sets no value: every value is laid on the cores.
+  // pixels holds nothing now: the block is new, and a large one comes cleared.
+  pixels.reserve(count);
+  AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
+  FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
   pixels.resize(count);
-  FillOnCores(pixels.data(), count, value);
+  if (value != 0 || pixels.capacity() * sizeof(std::uint32_t) < kClearedBlocksFrom)
+    FillOnCores(pixels.data(), count, value);
 }
 
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {

@@ -28,16 +28,38 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 // ever.
 void FaultInOnCores(void* data, std::size_t bytes) noexcept;
 
+// From this size on the C library maps every block anew anyway; below it, freed blocks are
+// handed out again already faulted in.
+inline constexpr std::size_t kClearedBlocksFrom = std::size_t{32} << 20;
+
+// A block of bytes (at least kClearedBlocksFrom) straight from the system, which hands it
+// out cleared; throws std::bad_alloc. It goes back with ReturnClearedBlock and the same bytes.
+void* TakeClearedBlock(std::size_t bytes);
+void ReturnClearedBlock(void* block, std::size_t bytes) noexcept;
+
 // The allocator of values written whole after they are made: values made without a value
 // (resize, a count-only constructor) are left unset, so that no clearing runs on one thread
-// before the writing.
+// before the writing. Blocks from kClearedBlocksFrom bytes on are cleared ones.
 template <class T>
-struct UnsetValueAllocator : std::allocator<T> {
+struct UnsetValueAllocator {
   using value_type = T;
 
   UnsetValueAllocator() noexcept = default;
   template <class U>
   UnsetValueAllocator(const UnsetValueAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kClearedBlocksFrom) return static_cast<T*>(TakeClearedBlock(bytes));
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= kClearedBlocksFrom)
+      ReturnClearedBlock(p, n * sizeof(T));
+    else
+      ::operator delete(p);
+  }
 
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {

@@ -89,6 +89,7 @@ TEST_F(KeptMemoryTest, AStoreGivenBackServesTheNextTakeOfItsSizeSetToTheValueAsk
 // Stores whose resize sets no value: whatever a kept or recycled block held must never show.
 TEST_F(KeptMemoryTest, APictureStoreFreshOrKeptHoldsExactlyTheValuesAPlainAssignWould) {
   constexpr std::size_t kFrom = kLargePagesFrom / sizeof(std::uint32_t);
+  constexpr std::size_t kCleared = kClearedBlocksFrom / sizeof(std::uint32_t);
   constexpr std::uint32_t kDirt = 0xDEADBEEFu;
   struct Case {
     std::size_t count;
@@ -101,6 +102,8 @@ TEST_F(KeptMemoryTest, APictureStoreFreshOrKeptHoldsExactlyTheValuesAPlainAssign
       {kFrom - 1, 0, 0},
       {kFrom, 0, 0},
       {kCount, 0, 0},
+      {kCleared - 1, 0, 0},
+      {kCleared, 0, 0},
       {kFrom, kFrom, kFrom},
       {kFrom, kFrom + kFrom / 4, kFrom},
       {kCount, kCount, kCount},
@@ -108,6 +111,7 @@ TEST_F(KeptMemoryTest, APictureStoreFreshOrKeptHoldsExactlyTheValuesAPlainAssign
       {kCount, kCount + kCount / 4, kCount},  // the most a take accepts
       {kCount - kCount / 5, kCount, kCount},  // fewer values than it held
       {kCount, kCount + kCount / 4 + 1, kCount},  // too large: fresh memory
+      {kCleared, kCleared, kCleared},
   };
   for (const std::uint32_t value : {0u, 0xFF00FF00u, 0xFFFFFFFFu}) {
     for (const Case& c : cases) {
