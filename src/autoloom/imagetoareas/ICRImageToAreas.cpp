@@ -50,7 +50,7 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
 // search: the runs of a row lie apart, left to right, so their ends rise too.
 class CICRImageToAreas::CRunList {
  public:
-  explicit CRunList(CICRArea::Lines&& lines) : runs(std::move(lines)) {
+  CRunList(CICRArea::Lines&& lines, CICRAreaStore& areaStore) : runs(std::move(lines)), store(areaStore) {
     const std::size_t n = runs.size();
     taken.assign(n, 0);
     above.resize(n);
@@ -82,6 +82,7 @@ class CICRImageToAreas::CRunList {
   std::vector<std::uint8_t> taken;  // by run: given to an area
   std::size_t head = 0;             // no run before it remains
   std::vector<std::size_t> order;   // the runs of the area being grown, as found
+  CICRAreaStore& store;             // where the areas go
 
  private:
   // For each run of [begin, end), the first of [from, to) whose end lies beyond its column,
@@ -105,7 +106,10 @@ class CICRImageToAreas::CRunList {
 
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
 
-CICRImageToAreas::~CICRImageToAreas() = default;
+CICRImageToAreas::~CICRImageToAreas() {
+  areas.clear();
+  layers.clear();
+}
 
 SizeI CICRImageToAreas::PictureSize() const {
   if (m_sizeTaken) return m_size;
@@ -307,6 +311,9 @@ bool CICRImageToAreas::FillAreaList() {
   std::size_t used = 0;
   while (used < kValueSlots && !lists[used].empty()) ++used;  // slots are given out in order
   std::vector<AreaList> found(used);
+  const std::size_t storesFrom = m_stores.size();
+  for (std::size_t slot = 0; slot < used; ++slot)
+    m_stores.push_back(std::make_unique<CICRAreaStore>(lists[slot].size()));
   const auto grow = [&](std::size_t slot, CRunList& list) {
     for (bool more = true; more;) {
       ThrowIfStopRequested();
@@ -315,7 +322,7 @@ bool CICRImageToAreas::FillAreaList() {
   };
   if (WorkPool::Shared().Threads() < 2) {
     for (std::size_t slot = 0; slot < used; ++slot) {
-      CRunList list(std::move(lists[slot]));
+      CRunList list(std::move(lists[slot]), *m_stores[storesFrom + slot]);
       CICRArea::Lines().swap(lists[slot]);
       list.Link(0, list.Rows());
       grow(slot, list);
@@ -326,7 +333,7 @@ bool CICRImageToAreas::FillAreaList() {
     // their own, the values of most runs first.
     std::vector<std::unique_ptr<CRunList>> runLists(used);
     ForEachOnCores(used, [&](std::size_t slot) {
-      runLists[slot] = std::make_unique<CRunList>(std::move(lists[slot]));
+      runLists[slot] = std::make_unique<CRunList>(std::move(lists[slot]), *m_stores[storesFrom + slot]);
       CICRArea::Lines().swap(lists[slot]);
     });
     struct Band {
@@ -384,7 +391,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
     if (r.y > 0) takeRow(r, list.above[at], std::uint64_t{r.y} - 1);
     takeRow(r, list.below[at], std::uint64_t{r.y} + 1);
   }
-  auto owned = std::make_unique<CICRArea>();
+  CICRArea::Owner owned = list.store.NewArea(order.size());
   CICRArea* area = owned.get();
   area->colour = value;
   area->AppendLines(runs, order.data(), order.size());
