@@ -522,8 +522,31 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
                                               const std::vector<std::uint8_t>& state, std::size_t minPixels) {
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
   // and the painting on the cores.
-  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+  // The few large areas hold most runs: theirs are painted in stretches of their own, first,
+  // so that the largest does not keep one core at it while the others wait.
+  constexpr std::size_t kRunsAStretch = std::size_t{1} << 15;
+  struct Stretch {
+    std::size_t area, from, to;
+  };
+  std::vector<Stretch> stretches;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (pixels[i] <= minPixels) continue;
+    const std::size_t runs = areas[i]->lines.size();
+    for (std::size_t from = 0; from < runs; from += kRunsAStretch)
+      stretches.push_back({i, from, std::min(runs, from + kRunsAStretch)});
+  }
+  const std::size_t areaPieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
+  ForEachOnCores(stretches.size() + areaPieces, [&](std::size_t t) {
+    ThrowIfStopRequested();
+    if (t < stretches.size()) {
+      const Stretch& stretch = stretches[t];
+      const CICRArea::Lines& lines = areas[stretch.area]->lines;
+      for (std::size_t r = stretch.from; r < stretch.to; ++r) map.FillLineWithIndex(lines[r], stretch.area);
+      return;
+    }
+    const std::size_t from = (t - stretches.size()) * kAreasAPiece;
+    for (std::size_t i = from; i < std::min(areas.size(), from + kAreasAPiece); ++i)
+      if (pixels[i] <= minPixels) map.FillAreaWithIndex(areas[i].get(), i);
   });
   // The map is never painted over: an absorbed area's cells are read as the area that took
   // it in, through owner. Each small area's first different neighbour in the map as first
@@ -544,18 +567,17 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // on the cores: the loop reads no area but those that take in or look afresh, and what it
   // keeps of an area lies together.
   struct Slot {
-    std::uint64_t pixels = 0;
-    std::uint32_t into = 0;  // the area that took it in, or itself
-    std::uint32_t firstIn = kNone, lastIn = kNone, nextIn = kNone;  // the areas it took in, in order
-    std::uint32_t countIn = 0;
-    bool absorbed = false;
+    std::uint64_t pixels;
+    std::uint32_t into;                    // the area that took it in, or itself
+    std::uint32_t firstIn, lastIn, nextIn;  // the areas it took in, in order
+    std::uint32_t countIn;
+    bool absorbed;
   };
-  std::vector<Slot> slots(areas.size());
+  // Made on the cores, fresh memory and all.
+  const auto slots = std::make_unique_for_overwrite<Slot[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      slots[i].pixels = pixels[i];
-      slots[i].into = static_cast<std::uint32_t>(i);
-    }
+    for (std::size_t i = from; i < to; ++i)
+      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, kNone, 0, false};
   });
   const auto owner = [&slots](std::uint32_t cell) {
     while (slots[cell].into != cell) {

@@ -518,10 +518,13 @@ TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClea
 TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   struct Case {
     std::uint32_t width, height, values, longestRun;
+    // A comb of one value of its own (the odd columns, joined by the last row): one area of
+    // more runs than a stretch of painting takes, found after others.
+    bool comb = false;
   };
   const Case cases[] = {{1, 1, 1, 1},    {1, 1, 3, 1},   {1, 57, 2, 1},    {61, 1, 3, 9},  {2, 2, 2, 1},
                         {40, 30, 2, 1},  {40, 30, 2, 3}, {33, 47, 5, 12},  {70, 64, 200, 4}, {90, 80, 3, 60},
-                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}};
+                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}, {256, 260, 3, 2, true}};
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
   const auto seen = [](const CICRImageToAreas& finder) {
     Seen out;
@@ -540,14 +543,22 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
     for (std::uint32_t seed = 0; seed < 10; ++seed) {
       SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
       std::mt19937 random(seed * 977 + static_cast<std::uint32_t>(c));
-      const CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
+      CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
+      if (k.comb)
+        for (std::uint32_t y = 0; y < k.height; ++y)
+          for (std::uint32_t x = 0; x < k.width; ++x)
+            if (y + 1 == k.height || x % 2 == 1) picture.GetData()[std::size_t{y} * k.width + x] = k.values + 1;
       const std::size_t threshold = 1 + random() % (seed % 3 == 0 ? 4 : 80);
       const std::uint32_t background = seed % 2 == 0 ? 1 + random() % k.values : 0xFFFFFFFFu;
       const std::uint32_t options = static_cast<std::uint32_t>(random() % 4);
       for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         const SharedThreadsScope pool(threads);
-        CICRImageToAreas found(&picture);
+        // Over a copy of the picture in odd seeds: a cell left unpainted holds a pixel value,
+        // not the index a map made before left there.
+        CColourMap32bit copy = picture;
+        CICRImageToAreas found(&copy);
+        if (seed % 2 == 1) found.pictureToWriteOver = &copy;
         found.backgroundColour = background;
         found.areaOptions = options;
         ASSERT_TRUE(found.FillAreaList());
