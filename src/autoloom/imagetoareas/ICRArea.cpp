@@ -91,7 +91,8 @@ void* CICRAreaStore::Lent(const CICRAreaStore* store, std::size_t count) {
 
 CICRArea::Owner CICRAreaStore::NewArea(std::size_t count) {
   if (m_areasLeft == 0) {
-    m_areaBlocks.emplace_back(::operator new(kAreasABlock * sizeof(CICRArea)));
+    std::unique_ptr<void, FreeBytes> block(::operator new(kAreasABlock * sizeof(CICRArea)));
+    m_areaBlocks.push_back(std::move(block));
     m_nextArea = static_cast<CICRArea*>(m_areaBlocks.back().get());
     m_areasLeft = kAreasABlock;
   }
@@ -101,13 +102,15 @@ CICRArea::Owner CICRAreaStore::NewArea(std::size_t count) {
   --m_areasLeft;
   if (count == 0) return area;
   area->lines = CICRArea::Lines(CICRRunAllocator<Line>(this));
+  struct EndLending {
+    ~EndLending() { t_lent = {}; }
+  } const endLending;
   if (count <= m_runsLeft) {
     t_lent = {this, m_nextRuns, count};
     m_nextRuns += count;
     m_runsLeft -= count;
   }
   area->lines.reserve(count);
-  t_lent = {};
   return area;
 }
 
