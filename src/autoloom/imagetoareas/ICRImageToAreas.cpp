@@ -42,6 +42,26 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
   });
 }
 
+// The indices of the areas of list that keep holds for, in order. A pass over a picture's
+// areas misses the cache at every one: on the cores in pieces, each piece's in turn.
+template <class Keep>
+std::vector<std::size_t> IndicesOf(const CICRImageToAreas::AreaList& list, Keep&& keep) {
+  std::vector<std::size_t> out;
+  if (list.size() < 2 * kAreasAPiece || WorkPool::Shared().Threads() < 2) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (keep(list[i].get())) out.push_back(i);
+    return out;
+  }
+  std::vector<std::vector<std::size_t>> pieces((list.size() + kAreasAPiece - 1) / kAreasAPiece);
+  ForEachPieceOfAreas(list.size(), [&](std::size_t from, std::size_t to) {
+    std::vector<std::size_t>& piece = pieces[from / kAreasAPiece];
+    for (std::size_t i = from; i < to; ++i)
+      if (keep(list[i].get())) piece.push_back(i);
+  });
+  for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
+  return out;
+}
+
 }  // namespace
 
 // The runs of one value in scan order, each with the first run of the row above and of the
@@ -744,11 +764,8 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     return true;
   }
 
-  std::vector<std::size_t> cloned;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const CICRArea* area = areas[i].get();
-    if (area && !area->merged && !area->background) cloned.push_back(i);
-  }
+  const std::vector<std::size_t> cloned =
+      IndicesOf(areas, [](const CICRArea* area) { return area && !area->merged && !area->background; });
   // Each clone sorts its own runs: made on the cores.
   AreaList clones(cloned.size());
   ForEachOnCoresLargestFirst(
@@ -849,8 +866,8 @@ bool CICRImageToAreas::AddRecord(std::unique_ptr<CImageArea> record, const CICRA
 bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel) {
   std::vector<const CICRArea*> entries;
   for (const AreaList* group : {&layers, &areas}) {
-    for (const auto& entry : *group)
-      if (entry && !entry->merged) entries.push_back(entry.get());
+    for (const std::size_t i : IndicesOf(*group, [](const CICRArea* entry) { return entry && !entry->merged; }))
+      entries.push_back((*group)[i].get());
   }
   // Each area's mask and seed are its own work, made on the cores; the colours are then
   // given out in order.
