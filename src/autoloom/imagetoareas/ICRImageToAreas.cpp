@@ -614,8 +614,36 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     slots[n].firstIn = slots[n].lastIn = kNone;
     slots[n].countIn = 0;
   };
+  // A turn reads areas, runs, cells and slots that lie anywhere: those of the turns ahead
+  // are fetched meanwhile, in stages (an area before its runs, runs before the cells they
+  // name, a slot before the one it names). Hints only: nothing is read for the answers.
+  const auto takes = [&](std::size_t i) { return slots[i].firstIn != kNone || state[i] == 2; };
+  constexpr std::size_t kFetchAreas = 24, kFetchRuns = 12, kFetchCells = 4;
   for (std::size_t k = 0; k < small.size(); ++k) {
     ThrowIfStopRequested();
+    if (k + kFetchAreas < small.size() && takes(small[k + kFetchAreas])) {
+      const std::size_t i = small[k + kFetchAreas];
+      __builtin_prefetch(areas[i].get());
+      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn].get());
+    }
+    if (k + kFetchRuns < small.size() && takes(small[k + kFetchRuns])) {
+      const std::size_t i = small[k + kFetchRuns];
+      __builtin_prefetch(areas[i]->lines.data());
+      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn]->lines.data());
+    }
+    if (k + kFetchRuns < small.size() && first[k + kFetchRuns] != kNone)
+      __builtin_prefetch(&slots[first[k + kFetchRuns]]);
+    if (k + kFetchCells < small.size() && first[k + kFetchCells] != kNone)
+      __builtin_prefetch(&slots[slots[first[k + kFetchCells]].into]);
+    if (k + kFetchCells < small.size() && takes(small[k + kFetchCells])) {
+      const CICRArea& area = *areas[small[k + kFetchCells]];
+      if (!area.lines.empty()) {
+        const std::size_t at = std::size_t{area.lines[0].y} * map.width + area.lines[0].x;
+        __builtin_prefetch(map.cells.data() + at);
+        if (at >= map.width) __builtin_prefetch(map.cells.data() + at - map.width);
+        if (at + map.width < map.cells.size()) __builtin_prefetch(map.cells.data() + at + map.width);
+      }
+    }
     const std::size_t j = small[k];
     Slot& slot = slots[j];
     if (slot.pixels > minPixels) continue;
