@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
+#include "graphics/PlatformImageConversions.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -29,6 +31,18 @@ using CommonTypes::RectF;
 using CommonTypes::RectI;
 using CommonTypes::SizeI;
 using Graphics::CColourMap32bit;
+
+// Cleared as a kept store is cleared for a new picture: a few stretches a core.
+void ClearOnCores(std::span<std::uint32_t> pixels) {
+  constexpr std::size_t kStretch = std::size_t{4} << 20;
+  if (pixels.size() <= kStretch) {
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    return;
+  }
+  ForEachStretchOnCores(pixels.size(), kStretch, [&pixels](std::size_t from, std::size_t to) {
+    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(from), pixels.begin() + static_cast<std::ptrdiff_t>(to), 0u);
+  });
+}
 
 // Fully transparent rows and columns at each edge of a bitmap.
 struct ContentMargins {
@@ -132,13 +146,19 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
   renderer.saveState();
   {
     ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({W, H}, settings);
+    // Left unset where bands may draw it: they clear their own rows.
+    const bool cleared = WorkPool::Shared().Threads() < 2;
+    std::unique_ptr<IGraphicsContext> context = MakeCairoGraphicsContextOnBitmap({W, H}, settings, cleared);
     // A bitmap of a size the renderer takes is refused only for want of memory.
     if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {
-      if (!DrawInBands(*context, renderer, H, settings, node))
+      if (!cleared && DrawInBands(*context, renderer, H, settings, node, true)) {
+        record.bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
+      } else {
+        if (!cleared) ClearOnCores(CairoBitmapRows(*context, 0, H));
         DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
-      record.bitmap = renderer.extractBitmap(*context);
+        record.bitmap = renderer.extractBitmap(*context);
+      }
     }
   }
   if (!record.bitmap) return {};
@@ -251,7 +271,7 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 // the cores that drew the emptier rows wait for the others. False, nothing drawn, where one
 // band would do (one core, a small picture) or bands cannot be made.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node) {
+                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset) {
   constexpr std::int32_t kBandsAThread = 3;
   constexpr std::int32_t kLeastRows = 256;
   const std::int32_t bands = BandsOnCores(height, kBandsAThread);
@@ -271,10 +291,24 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
       leaveOut);
   const auto offset = static_cast<double>(settings.offsetY);
   const std::vector<std::int32_t> firstRows = BandRowsBetweenShapes(records, height, bands, offset, deviceRow, kLeastRows);
-  ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer,
-                [&](std::int32_t first, std::int32_t count) {
-                  return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
-                });
+  // Cleared and put in order while the band's rows are still near in the cache, beside the
+  // other bands' drawing, rather than in passes over the whole picture.
+  AfterBandRows inMapOrder;
+  if (rowsUnset)
+    inMapOrder = [&](std::int32_t first, std::int32_t count) {
+      const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+      Graphics::SwapRedAndBlue(rows.data(), rows.data(), rows.size());
+    };
+  ReplayInBands(
+      records, firstRows, offset, deviceRow, leaveOut, renderer,
+      [&](std::int32_t first, std::int32_t count) {
+        if (rowsUnset) {
+          const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+          std::fill(rows.begin(), rows.end(), 0u);
+        }
+        return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
+      },
+      inMapOrder);
   return true;
 }
 

@@ -65,9 +65,12 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 
 // node drawn over whole, a bitmap context of height rows, in row bands on the cores, every
 // pixel the one drawing it whole gives. False, nothing drawn, where one band would do (one
-// core, a small picture) or bands cannot be made (whole is no bitmap context).
+// core, a small picture) or bands cannot be made (whole is no bitmap context). With
+// rowsUnset, whole's pixels are not yet cleared: each band clears its rows before it draws
+// them and puts them in the colour map's order (red and blue exchanged) after, so that the
+// picture is taken as drawn; when false, whole is left as it was.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node);
+                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset = false);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
 
 // The first device rows of bands bands of a picture height rows high (and height last), as
