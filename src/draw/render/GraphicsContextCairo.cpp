@@ -426,9 +426,10 @@ std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size) {
          " pixels cannot be made: each side must be 1 to " + std::to_string(kMostCairoBitmapSide) + " pixels.";
 }
 
-std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
-                                                                   const DrawRendererSettings& settings,
-                                                                   bool cleared) {
+namespace {
+
+std::unique_ptr<IGraphicsContext> MakeContextOnBitmap(CommonTypes::SizeI size, const DrawRendererSettings& settings,
+                                                      bool cleared) {
   if (!CairoBitmapSizeRefusal(size).empty()) return nullptr;
   // The pixels are the context's own, rows without padding, so that the bitmap can later be
   // handed over as it is. Whether Cairo takes the size is asked first, on no memory at all.
@@ -465,6 +466,18 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
                               ? GraphicsContextCairo::Make_sRGBColorMaker()
                               : GraphicsContextCairo::Make_DeviceColorMaker();
   return std::make_unique<GraphicsContextCairo>(std::move(maker), std::move(bitmap), std::move(pixels), drawsNothing);
+}
+
+}  // namespace
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
+                                                                   const DrawRendererSettings& settings) {
+  return MakeContextOnBitmap(size, settings, true);
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnUnclearedBitmap(CommonTypes::SizeI size,
+                                                                            const DrawRendererSettings& settings) {
+  return MakeContextOnBitmap(size, settings, false);
 }
 
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context) {

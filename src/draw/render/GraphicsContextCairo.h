@@ -110,11 +110,12 @@ std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size);
 // (the previous one is not saved here), drawing point (x, y) at pixel column
 // scaleX * x + offsetX, row scaleY * y + offsetY from the top. Null, current target
 // unchanged, for a size CairoBitmapSizeRefusal refuses or Cairo cannot make.
-// Not cleared, a large bitmap may hold what a kept store last held until its caller
-// writes every pixel.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
-                                                                   const DrawRendererSettings& settings,
-                                                                   bool cleared = true);
+                                                                   const DrawRendererSettings& settings);
+// The same, but a large bitmap may hold what a kept store last held, for a caller that
+// writes every pixel before it is read.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnUnclearedBitmap(CommonTypes::SizeI size,
+                                                                            const DrawRendererSettings& settings);
 
 // The pixels of rows [firstRow, firstRow + rows) of a Cairo bitmap context holding its own
 // pixels, in Cairo's order; empty for any other context or rows outside it.

@@ -148,7 +148,8 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
     ScopeGuard restore(renderer.restoreState);
     // Left unset where bands may draw it: they clear their own rows.
     const bool cleared = WorkPool::Shared().Threads() < 2;
-    std::unique_ptr<IGraphicsContext> context = MakeCairoGraphicsContextOnBitmap({W, H}, settings, cleared);
+    std::unique_ptr<IGraphicsContext> context = cleared ? MakeCairoGraphicsContextOnBitmap({W, H}, settings)
+                                                        : MakeCairoGraphicsContextOnUnclearedBitmap({W, H}, settings);
     // A bitmap of a size the renderer takes is refused only for want of memory.
     if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {

@@ -18,6 +18,7 @@
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/RecordingContext.h"
 #include "draw/render/RenderTestSupport.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
@@ -466,6 +467,47 @@ TEST(PictureExport, BandsOnTheCoresDrawThePictureDrawnWhole) {
         banded->pixelToDrawing(x1, y1);
         EXPECT_EQ(x0, x1);
         EXPECT_EQ(y0, y1);
+      }
+    }
+  }
+}
+
+// A large picture's memory may come from a kept store that still holds the pixels its last
+// user left: the picture is still the one drawn whole on one core into fresh memory.
+TEST(PictureExport, PicturesInAStoreOfOtherPixelsAreThoseInFreshMemory) {
+  const std::unique_ptr<CRoot> root = TallDrawing();
+  for (const bool margin : {false, true}) {
+    SCOPED_TRACE(margin ? "with margin" : "");
+    ExportAsPNGOptions options;
+    options.dpi = 300.0f;
+    if (margin) options.margin = SizeI{1, 1};
+    const auto drawn = [&](unsigned cores) {
+      const KyvSoftware::SharedThreadsScope pool(cores);
+      return ExportAsPNG(root.get(), options);
+    };
+    KyvSoftware::KeptMemory::ReleaseAll();
+    const auto fresh = drawn(1);
+    ASSERT_TRUE(fresh.has_value());
+    const SizeI size = fresh->bitmap->GetSize();
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    ASSERT_GE(count * sizeof(std::uint32_t), KyvSoftware::kLargePagesFrom);
+    for (const unsigned cores : {1u, 2u, 4u}) {
+      for (const std::uint32_t left : {0xFFFFFFFFu, 0x80FF00FFu, 0x00FFFFFFu}) {
+        SCOPED_TRACE(::testing::Message() << cores << " cores over " << std::hex << left);
+        {
+          // The picture's whole store, as drawn, given back full of another picture's pixels.
+          auto earlier = drawn(cores);
+          ASSERT_TRUE(earlier.has_value());
+          std::vector<std::uint32_t>& pixels = *earlier->bitmap->ImplData().pixels;
+          pixels.resize(pixels.capacity());
+          std::fill(pixels.begin(), pixels.end(), left);
+        }
+        ASSERT_GT(KyvSoftware::KeptMemory::BytesKept(), 0u);
+        const auto again = drawn(cores);
+        EXPECT_EQ(KyvSoftware::KeptMemory::BytesKept(), 0u) << "the store was not taken";
+        ASSERT_TRUE(again.has_value());
+        ASSERT_EQ(again->bitmap->GetSize(), size);
+        EXPECT_EQ(std::memcmp(fresh->bitmap->GetData(), again->bitmap->GetData(), count * sizeof(std::uint32_t)), 0);
       }
     }
   }
