@@ -101,6 +101,9 @@ class ExportCutter final : public IExport {
     CommonTypes::RectF bounds;
     bool finite = true;  // every point of the shapes
   };
+  // The shapes for an object type and choice of open paths, made anew.
+  PathShapes MakePathShapes(std::int64_t objectType, bool includeOpen) const;
+
   optional<PathShapes> m_pathShapes;
   PreviewImageCache m_preview;
   ExportCutterEngines m_engines;

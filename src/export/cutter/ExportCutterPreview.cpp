@@ -12,6 +12,7 @@
 #include "draw/render/PictureExport.h"
 #include "export/cutter/ExportCutter.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -145,7 +146,27 @@ void ExportCutter::BuildPreview() {
       CreateImgFromNode(filtered.get());
     } else {
       const std::unique_ptr<CRoot> layered = MakeLayeredTree(*m_root, m_objectType);
-      CreateImgFromNode(layered.get());
+      // Every save takes the shapes with open paths but of filled shapes in FCM: made beside
+      // the picture's bands on the cores, where the calling thread would make them alone
+      // after. Made as a save makes them; any failure leaves them to the save.
+      const bool open = m_objectType && (*m_objectType != FillsOnly || (m_exportFormat && *m_exportFormat != kExportFormatFCM));
+      if (!open || m_pathShapes || WorkPool::Shared().Threads() < 2) {
+        CreateImgFromNode(layered.get());
+      } else {
+        optional<PathShapes> ahead;
+        ForEachOnCores(2, [&](std::size_t piece) {
+          if (piece == 0) {
+            CreateImgFromNode(layered.get());
+            return;
+          }
+          try {
+            ahead = MakePathShapes(*m_objectType, true);
+          } catch (...) {
+            ahead.reset();
+          }
+        });
+        if (ahead) m_pathShapes = std::move(ahead);
+      }
     }
   } else {
     SetPlaceholderPreview();
