@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <span>
@@ -113,7 +114,7 @@ float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
-                              const optional<SizeI>& required) {
+                              const optional<SizeI>& required, std::function<void()>& alongside) {
   const float contentW = ContentPixels(box.width, dpi);
   const float contentH = ContentPixels(box.height, dpi);
   constexpr float kMaxSide = static_cast<float>(1 << 30);
@@ -153,7 +154,7 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
     // A bitmap of a size the renderer takes is refused only for want of memory.
     if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {
-      if (!cleared && DrawInBands(*context, renderer, H, settings, node, true)) {
+      if (!cleared && DrawInBands(*context, renderer, H, settings, node, true, &alongside)) {
         record.bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
       } else {
         if (!cleared) ClearOnCores(CairoBitmapRows(*context, 0, H));
@@ -201,7 +202,8 @@ bool WithMargin(const optional<SizeI>& margin) {
 }
 
 optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption, const optional<SizeI>& marginOption,
-                                  const optional<unsigned int>& background, const optional<std::uint64_t>& budget) {
+                                  const optional<unsigned int>& background, const optional<std::uint64_t>& budget,
+                                  std::function<void()>& alongside) {
   if (node == nullptr) return {};
   float dpi = dpiOption.value_or(72.0f);
   if (!(dpi > 0) || !std::isfinite(dpi)) return {};
@@ -223,7 +225,7 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
   if (withMargin) {
     const std::int64_t mw = m.width, mh = m.height;
     for (int factor : {1, 2, 4}) {
-      record = Render(*node, box, dpi, factor * (mw + 5), factor * (mh + 5), m);
+      record = Render(*node, box, dpi, factor * (mw + 5), factor * (mh + 5), m, alongside);
       if (record) break;
     }
     if (!record) return {};
@@ -237,7 +239,7 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
       cropped = CropIfSmaller(record->bitmap, {excessL, excessT, size.width - excessR, size.height - excessB});
     }
   } else {
-    record = Render(*node, box, dpi, 50, 50, {});
+    record = Render(*node, box, dpi, 50, 50, {}, alongside);
     if (!record) return {};
     if (record->margins) {
       const ContentMargins& found = *record->margins;
@@ -272,7 +274,8 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 // the cores that drew the emptier rows wait for the others. False, nothing drawn, where one
 // band would do (one core, a small picture) or bands cannot be made.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset) {
+                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset,
+                 std::function<void()>* alongside) {
   constexpr std::int32_t kBandsAThread = 3;
   constexpr std::int32_t kLeastRows = 256;
   const std::int32_t bands = BandsOnCores(height, kBandsAThread);
@@ -300,16 +303,29 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
       const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
       Graphics::SwapRedAndBlue(rows.data(), rows.data(), rows.size());
     };
-  ReplayInBands(
-      records, firstRows, offset, deviceRow, leaveOut, renderer,
-      [&](std::int32_t first, std::int32_t count) {
-        if (rowsUnset) {
-          const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
-          std::fill(rows.begin(), rows.end(), 0u);
-        }
-        return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
-      },
-      inMapOrder);
+  const auto replay = [&] {
+    ReplayInBands(
+        records, firstRows, offset, deviceRow, leaveOut, renderer,
+        [&](std::int32_t first, std::int32_t count) {
+          if (rowsUnset) {
+            const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+            std::fill(rows.begin(), rows.end(), 0u);
+          }
+          return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
+        },
+        inMapOrder);
+  };
+  if (alongside == nullptr || !*alongside) {
+    replay();
+    return true;
+  }
+  const std::function<void()> other = std::exchange(*alongside, nullptr);
+  ForEachOnCores(2, [&](std::size_t piece) {
+    if (piece == 0)
+      replay();
+    else
+      other();
+  });
   return true;
 }
 
@@ -443,7 +459,10 @@ optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQual
 }
 
 optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, options.pixelBudget);
+  std::function<void()> alongside = options.alongside;
+  optional<Picture> picture =
+      ExportAsImgImpl(node, options.dpi, options.margin, options.background, options.pixelBudget, alongside);
+  if (alongside) alongside();
   if (!picture) return {};
   ExportAsPNGResult result;
   if (options.makeFileBytes) {
@@ -460,7 +479,8 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 }
 
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, {});
+  std::function<void()> none;
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, {}, none);
   if (!picture) return {};
   Graphics::ImageIOParameters parameters;
   parameters.resolution = picture->scale * 254.0f;

@@ -113,9 +113,11 @@ void ExportCutter::SetPlaceholderPreview() {
   m_preview.Set(std::make_shared<Graphics::CColourMap32bit>(1, 1, 0u), CommonTypes::RectF{-1, -1, 2, 2});
 }
 
-void ExportCutter::CreateImgFromNode(CNode* node) {
+void ExportCutter::CreateImgFromNode(CNode* node, std::function<void()> alongside) {
   SetPlaceholderPreview();
-  const optional<ExportAsPNGResult> result = ExportAsPNG(node, PreviewOptions());
+  ExportAsPNGOptions options = PreviewOptions();
+  options.alongside = std::move(alongside);
+  const optional<ExportAsPNGResult> result = ExportAsPNG(node, options);
   if (!result || !result->bitmap || !result->pixelToDrawing) return;
   const CommonTypes::SizeI size = result->bitmap->GetSize();
   float x0 = 0, y0 = 0;
@@ -154,11 +156,7 @@ void ExportCutter::BuildPreview() {
         CreateImgFromNode(layered.get());
       } else {
         optional<PathShapes> ahead;
-        ForEachOnCores(2, [&](std::size_t piece) {
-          if (piece == 0) {
-            CreateImgFromNode(layered.get());
-            return;
-          }
+        CreateImgFromNode(layered.get(), [&] {
           try {
             ahead = MakePathShapes(*m_objectType, true);
           } catch (...) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -508,6 +509,41 @@ TEST(PictureExport, PicturesInAStoreOfOtherPixelsAreThoseInFreshMemory) {
         ASSERT_TRUE(again.has_value());
         ASSERT_EQ(again->bitmap->GetSize(), size);
         EXPECT_EQ(std::memcmp(fresh->bitmap->GetData(), again->bitmap->GetData(), count * sizeof(std::uint32_t)), 0);
+      }
+    }
+  }
+}
+
+// Work given to run beside the picture runs once whatever way the picture is made: in
+// bands on the cores, drawn whole, or with no picture at all;
+// and the picture is the one made without it.
+TEST(PictureExport, WorkBesideThePictureRunsOnceAndLeavesThePictureAsItIs) {
+  const std::unique_ptr<CRoot> tall = TallDrawing();
+  auto small = std::make_unique<CRoot>();
+  small->ChildAdd(FilledRect(0, 0, 20, 10, 0xFF00FF00u));
+  const CRoot empty;
+  for (const CNode* node : {static_cast<const CNode*>(tall.get()), static_cast<const CNode*>(small.get()),
+                            static_cast<const CNode*>(&empty)}) {
+    for (const bool margin : {false, true}) {
+      for (const unsigned cores : {1u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << (node == tall.get() ? "tall" : node == small.get() ? "small" : "empty")
+                                          << (margin ? " with margin" : "") << " on " << cores);
+        const KyvSoftware::SharedThreadsScope pool(cores);
+        ExportAsPNGOptions options;
+        options.dpi = 150.0f;
+        if (margin) options.margin = SizeI{4, 3};
+        const auto plain = ExportAsPNG(const_cast<CNode*>(node), options);
+        std::atomic<int> runs = 0;
+        options.alongside = [&runs] { ++runs; };
+        const auto beside = ExportAsPNG(const_cast<CNode*>(node), options);
+        EXPECT_EQ(runs.load(), 1);
+        ASSERT_EQ(plain.has_value(), beside.has_value());
+        if (!plain) continue;
+        const SizeI size = plain->bitmap->GetSize();
+        ASSERT_EQ(beside->bitmap->GetSize(), size);
+        EXPECT_EQ(std::memcmp(plain->bitmap->GetData(), beside->bitmap->GetData(),
+                              static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4),
+                  0);
       }
     }
   }
