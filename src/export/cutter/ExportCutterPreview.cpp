@@ -151,7 +151,8 @@ void ExportCutter::BuildPreview() {
       // Every save takes the shapes with open paths but of filled shapes in FCM: made beside
       // the picture's bands on the cores, where the calling thread would make them alone
       // after. Made as a save makes them; any failure leaves them to the save.
-      const bool open = m_objectType && (*m_objectType != FillsOnly || (m_exportFormat && *m_exportFormat != kExportFormatFCM));
+      const bool open = m_objectType && (*m_objectType != FillsOnly ||
+                                         (m_exportFormat && *m_exportFormat != kExportFormatFCM));
       if (!open || m_pathShapes || WorkPool::Shared().Threads() < 2) {
         CreateImgFromNode(layered.get());
       } else {

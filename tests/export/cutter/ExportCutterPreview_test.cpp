@@ -368,7 +368,8 @@ TEST(ExportCutterPreview, SavesAfterAPreviewOnCoresAreThoseOfAnObjectThatShowedN
   documents.back()->RootNode()->Get()->ChildAdd(Path({Square(0, 0, 3e38f, 3e38f)}, FillAndLine()));
   documents.back()->RootNode()->Get()->ChildAdd(Path({Square(-3e38f, 0, 0, 10)}, LineOnly()));
 
-  const std::int64_t formats[] = {std::int64_t{kExportFormatSVGCut}, std::int64_t{kExportFormatDXF}, std::int64_t{kExportFormatFCM}};
+  const std::int64_t formats[] = {std::int64_t{kExportFormatSVGCut}, std::int64_t{kExportFormatDXF},
+                                  std::int64_t{kExportFormatFCM}};
   struct Saved {
     optional<std::vector<std::uint8_t>> bytes;
     std::string failure;
@@ -387,7 +388,7 @@ TEST(ExportCutterPreview, SavesAfterAPreviewOnCoresAreThoseOfAnObjectThatShowedN
   };
   for (std::size_t d = 0; d < documents.size(); ++d) {
     for (const std::int64_t type : {LinesOnly, FillsOnly, LinesAndFills}) {
-      for (const std::int64_t before : {std::int64_t{-1}, std::int64_t{kExportFormatSVGCut}, std::int64_t{kExportFormatFCM}}) {
+      for (const std::int64_t before : {std::int64_t{-1}, formats[0], formats[2]}) {
         for (const std::int64_t after : {type, std::int64_t{FillsOnly}}) {
           SCOPED_TRACE(::testing::Message() << "drawing " << d << ", type " << type << " then " << after
                                             << ", format before " << before);
