@@ -234,7 +234,9 @@ void FillOnCores(std::uint32_t* data, std::size_t count, std::uint32_t value) {
 
 }  // namespace
 
-void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
+namespace {
+
+void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
   GivePixels(pixels);
   const std::size_t most = count + count / 4;
   Kept taken;
@@ -250,7 +252,7 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
       pixels.resize(count);
     else
       pixels.resize(count, value);
-    FillOnCores(pixels.data(), std::min(count, held), value);
+    if (fillKept) FillOnCores(pixels.data(), std::min(count, held), value);
     return;
   }
   pixels.reserve(count);
@@ -260,6 +262,16 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
   // on the cores rather than value by value on this one.
   pixels.resize(count);
   if (value != 0) FillOnCores(pixels.data(), count, value);
+}
+
+}  // namespace
+
+void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
+  TakePixelsFilling(pixels, count, value, true);
+}
+
+void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count) {
+  TakePixelsFilling(pixels, count, 0u, false);
 }
 
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept {

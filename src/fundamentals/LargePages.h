@@ -44,6 +44,9 @@ inline constexpr std::size_t kSmallestBlockKept = 256 * 1024;
 // values serves when there is one; otherwise new memory, advised, faulted in on the cores.
 // What pixels held before goes back to the store.
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value);
+// As TakePixels, but a kept store keeps whatever its last user left in it, for a caller that
+// writes every value itself; new memory is zero.
+void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count);
 // pixels' memory kept for later takes (or freed); pixels is left empty.
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept;
 
