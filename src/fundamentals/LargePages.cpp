@@ -272,7 +272,10 @@ void GiveStore(Vector& pixels) noexcept {
 
 }  // namespace
 
-void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) {
+namespace {
+
+// fillKept false: a kept store keeps what its last user left in it.
+void TakeStore(PixelStore& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
   GivePixels(pixels);
   const std::size_t most = count + count / 4;
   Kept taken;
@@ -285,7 +288,7 @@ void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) {
     pixels.swap(taken.pixels);
     // Sizing sets no value: every value is laid on the cores.
     pixels.resize(count);
-    FillOnCores(pixels.data(), count, value);
+    if (fillKept) FillOnCores(pixels.data(), count, value);
     return;
   }
   // pixels holds nothing now: the block is new, and a large one comes cleared.
@@ -297,7 +300,7 @@ void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) {
     FillOnCores(pixels.data(), count, value);
 }
 
-void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
+void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
   GivePixels(pixels);
   const std::size_t most = count + count / 4;
   Kept taken;
@@ -313,7 +316,7 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
       pixels.resize(count);
     else
       pixels.resize(count, value);
-    FillOnCores(pixels.data(), std::min(count, held), value);
+    if (fillKept) FillOnCores(pixels.data(), std::min(count, held), value);
     return;
   }
   pixels.reserve(count);
@@ -323,6 +326,20 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
   // on the cores rather than value by value on this one.
   pixels.resize(count);
   if (value != 0) FillOnCores(pixels.data(), count, value);
+}
+
+}  // namespace
+
+void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) { TakeStore(pixels, count, value, true); }
+
+void TakeUnsetPixels(PixelStore& pixels, std::size_t count) { TakeStore(pixels, count, 0u, false); }
+
+void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
+  TakePixelsFilling(pixels, count, value, true);
+}
+
+void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count) {
+  TakePixelsFilling(pixels, count, 0u, false);
 }
 
 void GivePixels(PixelStore& pixels) noexcept { GiveStore(pixels); }

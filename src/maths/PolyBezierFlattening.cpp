@@ -6,6 +6,7 @@
 
 #include "fundamentals/ThreadScratch.h"
 #include "maths/BezierSubdivision.h"
+#include "maths/BezierSubdivisionT.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::Maths {
@@ -181,6 +182,26 @@ std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVecto
     }
   }
   return result;
+}
+
+void PolyBezierToPolylinePoints(const PointF* polyBezier, std::size_t count, std::vector<PointF>& points) {
+  points.clear();
+  for (std::size_t e = 3; e < count; e += 3) {
+    const PointF* q = polyBezier + e - 3;
+    // A segment's first point equal to the last one kept is the joint, kept once.
+    bool joint = !points.empty();
+    SubdivideCubicBezierWith(
+        q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y,
+        [&points, &joint](float x, float y) {
+          const PointF p{x, y};
+          if (joint) {
+            joint = false;
+            if (p == points.back()) return;
+          }
+          points.push_back(p);
+        },
+        0.25f);
+  }
 }
 
 namespace {

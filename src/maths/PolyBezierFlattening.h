@@ -54,5 +54,8 @@ int PixelLineStep(double pixels, double budget = kPixelLineBudget);
 // to the point before it is kept once, with the mean of the two unit directions.
 std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVectors(
     const std::vector<PointF>& polyBezier);
+// Its points alone, into points (whatever it held is replaced), count the points of the
+// poly-Bezier.
+void PolyBezierToPolylinePoints(const PointF* polyBezier, std::size_t count, std::vector<PointF>& points);
 
 }  // namespace KyvSoftware::Maths

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "maths/PixelLineCheck.h"
@@ -120,6 +123,40 @@ TEST(PolyBezierFlattening, OneSegmentIntoAListIsThePixelLineOfItsFourPoints) {
   const PointI point[4] = {{5, 5}, {5, 5}, {5, 5}, {5, 5}};
   CubicSegmentToPixelLine(point, flat);
   EXPECT_EQ(flat, (std::vector<PointI>{{5, 5}}));
+}
+
+// The points alone are the points of the flattening with directions, whatever the joints
+// (equal, apart, signed zeros, not finite), the segment count and the list they go into.
+TEST(PolyBezierFlattening, PointsAloneAreThePointsWithTheirVectors) {
+  std::mt19937 random(180);
+  std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const float specials[] = {0.0f, -0.0f, 1e30f, -1e-30f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), 0.125f};
+  std::vector<PointF> into;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::size_t count = static_cast<std::size_t>(trial % 23);
+    std::vector<PointF> bezier;
+    for (std::size_t i = 0; i < count; ++i) {
+      PointF p{coordinate(random), coordinate(random)};
+      const int k = kind(random);
+      if (k == 0 && i > 0) p = bezier[i - 1];  // a joint or control on the point before
+      if (k == 1) p = {specials[trial % 7], specials[(trial / 7) % 7]};
+      if (k == 2) p = {std::round(p.x), std::round(p.y)};
+      if (k == 3 && i >= 3) p = bezier[i - 3];  // a segment back on its start
+      bezier.push_back(p);
+    }
+    // Some joints exactly where the segment before ends its own subdivision.
+    if (trial % 5 == 0)
+      for (std::size_t e = 3; e + 3 < count; e += 3) bezier[e + 1] = bezier[e];
+    SCOPED_TRACE(trial);
+    const std::vector<PointF> expected = PolyBezierToPolylineAndVectors(bezier).first;
+    PolyBezierToPolylinePoints(bezier.data(), bezier.size(), into);
+    ASSERT_EQ(into.size(), expected.size());
+    for (std::size_t i = 0; i < into.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&into[i], &expected[i], sizeof(PointF)), 0) << i;
+    }
+  }
 }
 
 }  // namespace poly_bezier_flattening_test

@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <new>
 
 #include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
@@ -25,7 +26,8 @@ namespace {
 
 // A stable sort by row, which runs found in scan order need not: they are in row order
 // already, and a stable sort leaves such a range as it is.
-void StableSortByRow(Lines::iterator first, Lines::iterator last) {
+template <class Iterator>
+void StableSortByRow(Iterator first, Iterator last) {
   if (std::is_sorted(first, last)) return;
   // A stable sort has one answer; over a few rows a count of each row's runs finds it
   // without comparisons.
@@ -46,6 +48,71 @@ void StableSortByRow(Lines::iterator first, Lines::iterator last) {
 }
 
 }  // namespace
+
+void CICRArea::Delete::operator()(CICRArea* area) const {
+  if (area == nullptr) return;
+  if (area->m_inStore.value)
+    area->~CICRArea();
+  else
+    delete area;
+}
+
+namespace {
+
+// The buffer CICRAreaStore::NewArea lends to the vector it is sizing on this thread.
+struct LentRuns {
+  const CICRAreaStore* store = nullptr;
+  void* at = nullptr;
+  std::size_t count = 0;
+};
+thread_local LentRuns t_lent;
+
+}  // namespace
+
+void CICRAreaStore::FreeBytes::operator()(void* p) const { ::operator delete(p); }
+
+CICRAreaStore::CICRAreaStore(std::size_t runs) {
+  if (runs == 0) return;
+  m_runs.reset(::operator new(runs * sizeof(Line)));
+  m_nextRuns = static_cast<Line*>(m_runs.get());
+  m_runsLeft = runs;
+  m_runsFrom = reinterpret_cast<std::uintptr_t>(m_runs.get());
+  m_runsTo = m_runsFrom + runs * sizeof(Line);
+}
+
+CICRAreaStore::~CICRAreaStore() = default;
+
+void* CICRAreaStore::Lent(const CICRAreaStore* store, std::size_t count) {
+  if (t_lent.store != store || t_lent.count != count || t_lent.at == nullptr) return nullptr;
+  void* at = t_lent.at;
+  t_lent = {};
+  return at;
+}
+
+CICRArea::Owner CICRAreaStore::NewArea(std::size_t count) {
+  if (m_areasLeft == 0) {
+    std::unique_ptr<void, FreeBytes> block(::operator new(kAreasABlock * sizeof(CICRArea)));
+    m_areaBlocks.push_back(std::move(block));
+    m_nextArea = static_cast<CICRArea*>(m_areaBlocks.back().get());
+    m_areasLeft = kAreasABlock;
+  }
+  CICRArea::Owner area(new (m_nextArea) CICRArea());
+  area->m_inStore.value = true;
+  ++m_nextArea;
+  --m_areasLeft;
+  if (count == 0) return area;
+  area->lines = CICRArea::Lines(CICRRunAllocator<Line>(this));
+  struct EndLending {
+    ~EndLending() { t_lent = {}; }
+  } const endLending;
+  if (count <= m_runsLeft) {
+    t_lent = {this, m_nextRuns, count};
+    m_nextRuns += count;
+    m_runsLeft -= count;
+  }
+  area->lines.reserve(count);
+  return area;
+}
 
 std::unique_ptr<CICRArea> CICRArea::Clone() const {
   auto clone = std::make_unique<CICRArea>();
@@ -117,7 +184,7 @@ void CICRArea::FlushAddedAreas() {
   merged.reserve(lines.size() + m_heldBack.size());
   std::merge(lines.begin(), lines.end(), m_heldBack.begin(), m_heldBack.end(), std::back_inserter(merged));
   lines = std::move(merged);
-  Lines().swap(m_heldBack);
+  decltype(m_heldBack)().swap(m_heldBack);
 }
 
 void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -16,6 +17,35 @@ class CImageArea;
 namespace KyvSoftware::Graphics {
 
 class BWMap;
+class CICRAreaStore;
+
+// Allocates a vector's runs as usual, except that a vector given a store takes its first
+// buffer from the store when the store lends one (CICRAreaStore::NewArea) and never frees
+// memory that lies in the store. Copies are allocated as usual.
+template <class T>
+class CICRRunAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  CICRRunAllocator() = default;
+  explicit CICRRunAllocator(const CICRAreaStore* store) : m_store(store) {}
+  template <class U>
+  CICRRunAllocator(const CICRRunAllocator<U>& other) : m_store(other.m_store) {}
+
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t n);
+  CICRRunAllocator select_on_container_copy_construction() const { return {}; }
+  friend bool operator==(const CICRRunAllocator& a, const CICRRunAllocator& b) { return a.m_store == b.m_store; }
+
+ private:
+  template <class>
+  friend class CICRRunAllocator;
+  const CICRAreaStore* m_store = nullptr;
+};
 
 class CICRArea {
  public:
@@ -27,7 +57,15 @@ class CICRArea {
     // Rows only: a sort orders by row and leaves the order within a row open.
     bool operator<(const CICRHorizontalLine& other) const { return y < other.y; }
   };
-  using Lines = std::vector<CICRHorizontalLine>;
+  using Lines = std::vector<CICRHorizontalLine, CICRRunAllocator<CICRHorizontalLine>>;
+
+  // Deletes an area made alone, or ends the life of one made in a store.
+  struct Delete {
+    Delete() = default;
+    Delete(std::default_delete<CICRArea>) {}
+    void operator()(CICRArea* area) const;
+  };
+  using Owner = std::unique_ptr<CICRArea, Delete>;
 
   std::uint32_t colour = 0;  // pixel value in the reduced picture; 0 for layers
   // Bounding box of the runs; right and bottom exclusive.
@@ -86,8 +124,66 @@ class CICRArea {
   // The box and pixel count taking in the run; first starts the box at it.
   void GrowBox(const CICRHorizontalLine& line, bool first);
 
-  Lines m_heldBack;  // runs of deferred additions, each addition's in row order
+  friend class CICRAreaStore;
+  // Set only by the store that made the area: a copy is an area of its own.
+  struct InStore {
+    bool value = false;
+    InStore() = default;
+    InStore(const InStore&) {}
+    InStore& operator=(const InStore&) { return *this; }
+  };
+  InStore m_inStore;
+  std::vector<CICRHorizontalLine> m_heldBack;  // runs of deferred additions, each addition's in row order
 };
+
+// The areas of one value of a picture and their runs as found: one block of runs and a few
+// blocks of areas rather than two allocations an area, freed whole when the store goes.
+// Filled by one thread at a time; the areas must be gone before the store. What an area's
+// runs grow into later is allocated as usual.
+class CICRAreaStore {
+ public:
+  // Room for this many runs in all.
+  explicit CICRAreaStore(std::size_t runs);
+  ~CICRAreaStore();
+  CICRAreaStore(const CICRAreaStore&) = delete;
+  CICRAreaStore& operator=(const CICRAreaStore&) = delete;
+
+  // A new area whose lines have room for count runs, from the block while it has them.
+  CICRArea::Owner NewArea(std::size_t count);
+  bool HoldsRuns(const void* p) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= m_runsFrom && at < m_runsTo;
+  }
+  // The buffer lent by NewArea to a vector of this store asking for count runs on this
+  // thread, once; else null.
+  static void* Lent(const CICRAreaStore* store, std::size_t count);
+
+ private:
+  static constexpr std::size_t kAreasABlock = 1024;
+  struct FreeBytes {
+    void operator()(void* p) const;
+  };
+  std::unique_ptr<void, FreeBytes> m_runs;
+  std::uintptr_t m_runsFrom = 0, m_runsTo = 0;
+  std::size_t m_runsLeft = 0;
+  CICRArea::CICRHorizontalLine* m_nextRuns = nullptr;
+  std::vector<std::unique_ptr<void, FreeBytes>> m_areaBlocks;
+  std::size_t m_areasLeft = 0;
+  CICRArea* m_nextArea = nullptr;
+};
+
+template <class T>
+T* CICRRunAllocator<T>::allocate(std::size_t n) {
+  if (m_store != nullptr)
+    if (void* lent = CICRAreaStore::Lent(m_store, n)) return static_cast<T*>(lent);
+  return std::allocator<T>().allocate(n);
+}
+
+template <class T>
+void CICRRunAllocator<T>::deallocate(T* p, std::size_t n) {
+  if (m_store != nullptr && m_store->HoldsRuns(p)) return;
+  std::allocator<T>().deallocate(p, n);
+}
 
 // The column ranges of the two runs overlap by at least one column.
 bool RunsShareColumn(const CICRArea::CICRHorizontalLine& a, const CICRArea::CICRHorizontalLine& b);

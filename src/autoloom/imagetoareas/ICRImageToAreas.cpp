@@ -42,6 +42,26 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
   });
 }
 
+// The indices of the areas of list that keep holds for, in order. A pass over a picture's
+// areas misses the cache at every one: on the cores in pieces, each piece's in turn.
+template <class Keep>
+std::vector<std::size_t> IndicesOf(const CICRImageToAreas::AreaList& list, Keep&& keep) {
+  std::vector<std::size_t> out;
+  if (list.size() < 2 * kAreasAPiece || WorkPool::Shared().Threads() < 2) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (keep(list[i].get())) out.push_back(i);
+    return out;
+  }
+  std::vector<std::vector<std::size_t>> pieces((list.size() + kAreasAPiece - 1) / kAreasAPiece);
+  ForEachPieceOfAreas(list.size(), [&](std::size_t from, std::size_t to) {
+    std::vector<std::size_t>& piece = pieces[from / kAreasAPiece];
+    for (std::size_t i = from; i < to; ++i)
+      if (keep(list[i].get())) piece.push_back(i);
+  });
+  for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
+  return out;
+}
+
 }  // namespace
 
 // The runs of one value in scan order, each with the first run of the row above and of the
@@ -50,7 +70,7 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
 // search: the runs of a row lie apart, left to right, so their ends rise too.
 class CICRImageToAreas::CRunList {
  public:
-  explicit CRunList(CICRArea::Lines&& lines) : runs(std::move(lines)) {
+  CRunList(CICRArea::Lines&& lines, CICRAreaStore& areaStore) : runs(std::move(lines)), store(areaStore) {
     const std::size_t n = runs.size();
     taken.assign(n, 0);
     above.resize(n);
@@ -82,6 +102,7 @@ class CICRImageToAreas::CRunList {
   std::vector<std::uint8_t> taken;  // by run: given to an area
   std::size_t head = 0;             // no run before it remains
   std::vector<std::size_t> order;   // the runs of the area being grown, as found
+  CICRAreaStore& store;             // where the areas go
 
  private:
   // For each run of [begin, end), the first of [from, to) whose end lies beyond its column,
@@ -105,7 +126,10 @@ class CICRImageToAreas::CRunList {
 
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
 
-CICRImageToAreas::~CICRImageToAreas() = default;
+CICRImageToAreas::~CICRImageToAreas() {
+  areas.clear();
+  layers.clear();
+}
 
 SizeI CICRImageToAreas::PictureSize() const {
   if (m_sizeTaken) return m_size;
@@ -307,6 +331,9 @@ bool CICRImageToAreas::FillAreaList() {
   std::size_t used = 0;
   while (used < kValueSlots && !lists[used].empty()) ++used;  // slots are given out in order
   std::vector<AreaList> found(used);
+  const std::size_t storesFrom = m_stores.size();
+  for (std::size_t slot = 0; slot < used; ++slot)
+    m_stores.push_back(std::make_unique<CICRAreaStore>(lists[slot].size()));
   const auto grow = [&](std::size_t slot, CRunList& list) {
     for (bool more = true; more;) {
       ThrowIfStopRequested();
@@ -315,7 +342,7 @@ bool CICRImageToAreas::FillAreaList() {
   };
   if (WorkPool::Shared().Threads() < 2) {
     for (std::size_t slot = 0; slot < used; ++slot) {
-      CRunList list(std::move(lists[slot]));
+      CRunList list(std::move(lists[slot]), *m_stores[storesFrom + slot]);
       CICRArea::Lines().swap(lists[slot]);
       list.Link(0, list.Rows());
       grow(slot, list);
@@ -326,7 +353,7 @@ bool CICRImageToAreas::FillAreaList() {
     // their own, the values of most runs first.
     std::vector<std::unique_ptr<CRunList>> runLists(used);
     ForEachOnCores(used, [&](std::size_t slot) {
-      runLists[slot] = std::make_unique<CRunList>(std::move(lists[slot]));
+      runLists[slot] = std::make_unique<CRunList>(std::move(lists[slot]), *m_stores[storesFrom + slot]);
       CICRArea::Lines().swap(lists[slot]);
     });
     struct Band {
@@ -384,7 +411,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
     if (r.y > 0) takeRow(r, list.above[at], std::uint64_t{r.y} - 1);
     takeRow(r, list.below[at], std::uint64_t{r.y} + 1);
   }
-  auto owned = std::make_unique<CICRArea>();
+  CICRArea::Owner owned = list.store.NewArea(order.size());
   CICRArea* area = owned.get();
   area->colour = value;
   area->AppendLines(runs, order.data(), order.size());
@@ -515,8 +542,31 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
                                               const std::vector<std::uint8_t>& state, std::size_t minPixels) {
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
   // and the painting on the cores.
-  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+  // The few large areas hold most runs: theirs are painted in stretches of their own, first,
+  // so that the largest does not keep one core at it while the others wait.
+  constexpr std::size_t kRunsAStretch = std::size_t{1} << 15;
+  struct Stretch {
+    std::size_t area, from, to;
+  };
+  std::vector<Stretch> stretches;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (pixels[i] <= minPixels) continue;
+    const std::size_t runs = areas[i]->lines.size();
+    for (std::size_t from = 0; from < runs; from += kRunsAStretch)
+      stretches.push_back({i, from, std::min(runs, from + kRunsAStretch)});
+  }
+  const std::size_t areaPieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
+  ForEachOnCores(stretches.size() + areaPieces, [&](std::size_t t) {
+    ThrowIfStopRequested();
+    if (t < stretches.size()) {
+      const Stretch& stretch = stretches[t];
+      const CICRArea::Lines& lines = areas[stretch.area]->lines;
+      for (std::size_t r = stretch.from; r < stretch.to; ++r) map.FillLineWithIndex(lines[r], stretch.area);
+      return;
+    }
+    const std::size_t from = (t - stretches.size()) * kAreasAPiece;
+    for (std::size_t i = from; i < std::min(areas.size(), from + kAreasAPiece); ++i)
+      if (pixels[i] <= minPixels) map.FillAreaWithIndex(areas[i].get(), i);
   });
   // The map is never painted over: an absorbed area's cells are read as the area that took
   // it in, through owner. Each small area's first different neighbour in the map as first
@@ -537,18 +587,17 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // on the cores: the loop reads no area but those that take in or look afresh, and what it
   // keeps of an area lies together.
   struct Slot {
-    std::uint64_t pixels = 0;
-    std::uint32_t into = 0;  // the area that took it in, or itself
-    std::uint32_t firstIn = kNone, lastIn = kNone, nextIn = kNone;  // the areas it took in, in order
-    std::uint32_t countIn = 0;
-    bool absorbed = false;
+    std::uint64_t pixels;
+    std::uint32_t into;                    // the area that took it in, or itself
+    std::uint32_t firstIn, lastIn, nextIn;  // the areas it took in, in order
+    std::uint32_t countIn;
+    bool absorbed;
   };
-  std::vector<Slot> slots(areas.size());
+  // Made on the cores, fresh memory and all.
+  const auto slots = std::make_unique_for_overwrite<Slot[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      slots[i].pixels = pixels[i];
-      slots[i].into = static_cast<std::uint32_t>(i);
-    }
+    for (std::size_t i = from; i < to; ++i)
+      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, kNone, 0, false};
   });
   const auto owner = [&slots](std::uint32_t cell) {
     while (slots[cell].into != cell) {
@@ -565,8 +614,36 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     slots[n].firstIn = slots[n].lastIn = kNone;
     slots[n].countIn = 0;
   };
+  // A turn reads areas, runs, cells and slots that lie anywhere: those of the turns ahead
+  // are fetched meanwhile, in stages (an area before its runs, runs before the cells they
+  // name, a slot before the one it names). Hints only: nothing is read for the answers.
+  const auto takes = [&](std::size_t i) { return slots[i].firstIn != kNone || state[i] == 2; };
+  constexpr std::size_t kFetchAreas = 24, kFetchRuns = 12, kFetchCells = 4;
   for (std::size_t k = 0; k < small.size(); ++k) {
     ThrowIfStopRequested();
+    if (k + kFetchAreas < small.size() && takes(small[k + kFetchAreas])) {
+      const std::size_t i = small[k + kFetchAreas];
+      __builtin_prefetch(areas[i].get());
+      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn].get());
+    }
+    if (k + kFetchRuns < small.size() && takes(small[k + kFetchRuns])) {
+      const std::size_t i = small[k + kFetchRuns];
+      __builtin_prefetch(areas[i]->lines.data());
+      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn]->lines.data());
+    }
+    if (k + kFetchRuns < small.size() && first[k + kFetchRuns] != kNone)
+      __builtin_prefetch(&slots[first[k + kFetchRuns]]);
+    if (k + kFetchCells < small.size() && first[k + kFetchCells] != kNone)
+      __builtin_prefetch(&slots[slots[first[k + kFetchCells]].into]);
+    if (k + kFetchCells < small.size() && takes(small[k + kFetchCells])) {
+      const CICRArea& area = *areas[small[k + kFetchCells]];
+      if (!area.lines.empty()) {
+        const std::size_t at = std::size_t{area.lines[0].y} * map.width + area.lines[0].x;
+        __builtin_prefetch(map.cells.data() + at);
+        if (at >= map.width) __builtin_prefetch(map.cells.data() + at - map.width);
+        if (at + map.width < map.cells.size()) __builtin_prefetch(map.cells.data() + at + map.width);
+      }
+    }
     const std::size_t j = small[k];
     Slot& slot = slots[j];
     if (slot.pixels > minPixels) continue;
@@ -715,11 +792,8 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     return true;
   }
 
-  std::vector<std::size_t> cloned;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const CICRArea* area = areas[i].get();
-    if (area && !area->merged && !area->background) cloned.push_back(i);
-  }
+  const std::vector<std::size_t> cloned =
+      IndicesOf(areas, [](const CICRArea* area) { return area && !area->merged && !area->background; });
   // Each clone sorts its own runs: made on the cores.
   AreaList clones(cloned.size());
   ForEachOnCoresLargestFirst(
@@ -820,8 +894,8 @@ bool CICRImageToAreas::AddRecord(std::unique_ptr<CImageArea> record, const CICRA
 bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel) {
   std::vector<const CICRArea*> entries;
   for (const AreaList* group : {&layers, &areas}) {
-    for (const auto& entry : *group)
-      if (entry && !entry->merged) entries.push_back(entry.get());
+    for (const std::size_t i : IndicesOf(*group, [](const CICRArea* entry) { return entry && !entry->merged; }))
+      entries.push_back((*group)[i].get());
   }
   // Each area's mask and seed are its own work, made on the cores; the colours are then
   // given out in order.

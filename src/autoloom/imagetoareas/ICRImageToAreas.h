@@ -26,7 +26,7 @@ class CColourMap32bit;
 
 class CICRImageToAreas {
  public:
-  using AreaList = std::vector<std::unique_ptr<CICRArea>>;
+  using AreaList = std::vector<CICRArea::Owner>;
   using ImageAreaList = std::vector<std::shared_ptr<CImageArea>>;
 
   enum EAreaOptions : std::uint32_t {
@@ -190,6 +190,9 @@ class CICRImageToAreas {
  private:
   class CRunList;
 
+  // Where the areas found in the picture and their first runs lie: one store a value. The
+  // destructor lets the areas go first.
+  std::vector<std::unique_ptr<CICRAreaStore>> m_stores;
   bool m_foundFromPicture = false;
   // The picture's size as it was when FindAreas began.
   CommonTypes::SizeI m_size{0, 0};

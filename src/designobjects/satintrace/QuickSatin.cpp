@@ -463,6 +463,12 @@ bool CQuickSatin::CreateObjects(ShapeListObjects::CShapeList& list, const PointI
   const PointI from = start == kUnsetPoint ? lastPoint : start;
   const PointI to = end == kUnsetPoint ? lastPoint : end;
 
+  // Each of the searches for the nearest points below would otherwise read every path.
+  m_impl->FindNearest(from, to);
+  struct Forget {
+    CQuickSatin_Impl& impl;
+    ~Forget() { impl.ForgetNearest(); }
+  } forget{*m_impl};
   m_impl->SplitClosestPath(from);
   if (ReportAndStop(70)) return false;
   m_impl->SplitClosestPath(to);

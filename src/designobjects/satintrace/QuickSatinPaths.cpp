@@ -58,6 +58,7 @@ CQuickSatin_Impl::CQuickSatin_Impl() = default;
 CQuickSatin_Impl::~CQuickSatin_Impl() = default;
 
 void CQuickSatin_Impl::ClearTrace() {
+  m_known.clear();
   m_paths.clear();
   m_spurs.clear();
   m_nodeMap.clear();
@@ -365,17 +366,44 @@ void CQuickSatin_Impl::OffsetPaths(const SizeI& delta) {
     for (PointI& p : path) p = {p.x + delta.width, p.y + delta.height};
 }
 
+namespace {
+
+// In doubles: a start or end far off the bitmap squares past 64-bit integers, and near it
+// the squares stay exact, so ties keep their order.
+double SquaredDistance(const CommonTypes::PointI& q, const CommonTypes::PointI& p) {
+  const double dx = static_cast<double>(q.x) - p.x;
+  const double dy = static_cast<double>(q.y) - p.y;
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
 int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
+  for (KnownNearest& known : m_known) {
+    if (known.p != p) continue;
+    if (!known.placed) {
+      // The least distance is known: the search ends at the first point that far.
+      for (std::size_t i = 0; i < m_paths.size() && !known.placed; ++i)
+        for (std::size_t k = 0; k < m_paths[i].size(); ++k)
+          if (SquaredDistance(m_paths[i][k], p) == known.distance) {
+            known.path = i;
+            known.point = k;
+            known.placed = true;
+            break;
+          }
+    }
+    if (known.placed && known.path < m_paths.size() && known.point < m_paths[known.path].size()) {
+      if (nearest != nullptr) *nearest = m_paths[known.path][known.point];
+      return static_cast<int>(known.path);
+    }
+    break;
+  }
   int best = 0;
   double bestDistance = -1.0;
   std::size_t bestPoint = 0;
   for (std::size_t i = 0; i < m_paths.size(); ++i) {
     for (std::size_t k = 0; k < m_paths[i].size(); ++k) {
-      // In doubles: a start or end far off the bitmap squares past 64-bit integers,
-      // and near it the squares stay exact, so ties keep their order.
-      const double dx = static_cast<double>(m_paths[i][k].x) - p.x;
-      const double dy = static_cast<double>(m_paths[i][k].y) - p.y;
-      const double d = dx * dx + dy * dy;
+      const double d = SquaredDistance(m_paths[i][k], p);
       if (bestDistance < 0 || d < bestDistance) {
         bestDistance = d;
         best = static_cast<int>(i);
@@ -385,6 +413,23 @@ int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
   }
   if (nearest != nullptr) *nearest = bestDistance < 0.0 ? p : m_paths[static_cast<std::size_t>(best)][bestPoint];
   return best;
+}
+
+void CQuickSatin_Impl::FindNearest(const PointI& a, const PointI& b) {
+  m_known.clear();
+  KnownNearest first{a, -1.0, 0, 0, true}, second{b, -1.0, 0, 0, true};
+  for (std::size_t i = 0; i < m_paths.size(); ++i) {
+    for (std::size_t k = 0; k < m_paths[i].size(); ++k) {
+      const double da = SquaredDistance(m_paths[i][k], a);
+      const double db = SquaredDistance(m_paths[i][k], b);
+      if (first.distance < 0 || da < first.distance) first = {a, da, i, k, true};
+      if (second.distance < 0 || db < second.distance) second = {b, db, i, k, true};
+    }
+  }
+  // Without any point every search answers as before.
+  if (first.distance < 0) return;
+  m_known.push_back(first);
+  m_known.push_back(second);
 }
 
 void CQuickSatin_Impl::SplitClosestPath(const PointI& p) {
@@ -398,6 +443,10 @@ void CQuickSatin_Impl::SplitClosestPath(const PointI& p) {
   Path second(path.begin() + static_cast<std::ptrdiff_t>(at), path.end());
   path.resize(at + 1);
   m_paths.push_back(std::move(second));
+  // What lay before a kept point in the search's order is still there, less points that
+  // were further; the new path comes after every other.
+  for (KnownNearest& known : m_known)
+    if (known.placed && known.path == static_cast<std::size_t>(index) && known.point > at) known.placed = false;
 }
 
 void CQuickSatin_Impl::FindPathConnectivity() {

@@ -81,6 +81,12 @@ class CQuickSatin_Impl {
   void OffsetPaths(const SizeI& delta);
   // Splits the path nearest to p at its nearest point when both parts keep 9 points.
   void SplitClosestPath(const PointI& p);
+  // The nearest path points of a and b found in one pass and kept for the searches from
+  // them that follow, until ForgetNearest: the splits keep every point, so each least
+  // distance stays, and a split moves the first point at it only when it cuts off that
+  // point's part of its path.
+  void FindNearest(const PointI& a, const PointI& b);
+  void ForgetNearest() { m_known.clear(); }
   // The graph of paths whose ends touch, then made connected.
   void FindPathConnectivity();
   // Joins separate groups of paths at their closest ends until one group remains.
@@ -144,6 +150,14 @@ class CQuickSatin_Impl {
   void EnsureControlData(int path);
 
   std::deque<Path> m_paths;
+  struct KnownNearest {
+    PointI p;
+    double distance;    // squared, as NearestPath measures it
+    std::size_t path;   // of the first point at that distance in the search's order,
+    std::size_t point;  // where placed
+    bool placed;
+  };
+  mutable std::vector<KnownNearest> m_known;  // at most two
   std::vector<std::pair<PointI, PointI>> m_spurs;  // (free end, other end)
   std::map<PointI, PointI, LessPoint> m_nodeMap;
   std::unique_ptr<CGraphAlgorithms> m_graph;

@@ -238,6 +238,15 @@ GraphicsContextCairo::~GraphicsContextCairo() {
   }
 }
 
+std::span<std::uint32_t> GraphicsContextCairo::Rows(std::int32_t firstRow, std::int32_t rows) {
+  if (!m_bitmap || m_pixels.empty()) return {};
+  const std::int32_t width = cairo_image_surface_get_width(m_bitmap.get());
+  const std::int32_t height = cairo_image_surface_get_height(m_bitmap.get());
+  if (firstRow < 0 || rows < 0 || firstRow > height - rows) return {};
+  const std::size_t w = static_cast<std::size_t>(width);
+  return {m_pixels.data() + w * static_cast<std::size_t>(firstRow), w * static_cast<std::size_t>(rows)};
+}
+
 std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() { return TakeBitmapIn(true); }
 
 std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmapAsDrawn() { return TakeBitmapIn(false); }
@@ -417,8 +426,10 @@ std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size) {
          " pixels cannot be made: each side must be 1 to " + std::to_string(kMostCairoBitmapSide) + " pixels.";
 }
 
-std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
-                                                                   const DrawRendererSettings& settings) {
+namespace {
+
+std::unique_ptr<IGraphicsContext> MakeContextOnBitmap(CommonTypes::SizeI size, const DrawRendererSettings& settings,
+                                                      bool cleared) {
   if (!CairoBitmapSizeRefusal(size).empty()) return nullptr;
   // The pixels are the context's own, rows without padding, so that the bitmap can later be
   // handed over as it is. Whether Cairo takes the size is asked first, on no memory at all.
@@ -433,7 +444,9 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
     sized.reset();
     const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
     // Transparent black, whether the store is kept or new.
-    if (count * sizeof(std::uint32_t) >= kLargePagesFrom)
+    if (count * sizeof(std::uint32_t) >= kLargePagesFrom && !cleared)
+      KeptMemory::TakeUnsetPixels(pixels, count);
+    else if (count * sizeof(std::uint32_t) >= kLargePagesFrom)
       KeptMemory::TakePixels(pixels, count, 0u);
     else
       pixels.assign(count, 0u);
@@ -455,6 +468,18 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
   return std::make_unique<GraphicsContextCairo>(std::move(maker), std::move(bitmap), std::move(pixels), drawsNothing);
 }
 
+}  // namespace
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
+                                                                   const DrawRendererSettings& settings) {
+  return MakeContextOnBitmap(size, settings, true);
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnUnclearedBitmap(CommonTypes::SizeI size,
+                                                                            const DrawRendererSettings& settings) {
+  return MakeContextOnBitmap(size, settings, false);
+}
+
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context) {
   auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
   return cairoContext != nullptr ? cairoContext->ExtractPngData() : std::vector<unsigned char>{};
@@ -463,6 +488,11 @@ std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& 
 std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context) {
   auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
   return cairoContext != nullptr ? cairoContext->ExtractBitmap() : nullptr;
+}
+
+std::span<std::uint32_t> CairoBitmapRows(IGraphicsContext& context, std::int32_t firstRow, std::int32_t rows) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
+  return cairoContext != nullptr ? cairoContext->Rows(firstRow, rows) : std::span<std::uint32_t>{};
 }
 
 std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapFromCairoGraphicsContext(IGraphicsContext& context) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ class GraphicsContextCairo : public IGraphicsContext {
   // The bitmap itself, premultiplied, without a copy when the context holds its pixels;
   // null without one. The context keeps no bitmap afterwards and draws nothing more.
   std::unique_ptr<Graphics::CColourMap32bit> TakeBitmap();
+  std::span<std::uint32_t> Rows(std::int32_t firstRow, std::int32_t rows);
   // TakeBitmap without the exchange of red and blue where no copy is made: Cairo's ARGB
   // words as drawn, for callers that only tell words apart whose red equals their blue.
   std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapAsDrawn();
@@ -110,6 +112,14 @@ std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size);
 // unchanged, for a size CairoBitmapSizeRefusal refuses or Cairo cannot make.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings);
+// The same, but a large bitmap may hold what a kept store last held, for a caller that
+// writes every pixel before it is read.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnUnclearedBitmap(CommonTypes::SizeI size,
+                                                                            const DrawRendererSettings& settings);
+
+// The pixels of rows [firstRow, firstRow + rows) of a Cairo bitmap context holding its own
+// pixels, in Cairo's order; empty for any other context or rows outside it.
+std::span<std::uint32_t> CairoBitmapRows(IGraphicsContext& context, std::int32_t firstRow, std::int32_t rows);
 
 // MakeContextOnRows of a Cairo bitmap context; null for any other context.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -20,6 +22,7 @@
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
+#include "graphics/PlatformImageConversions.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -29,6 +32,18 @@ using CommonTypes::RectF;
 using CommonTypes::RectI;
 using CommonTypes::SizeI;
 using Graphics::CColourMap32bit;
+
+// Cleared as a kept store is cleared for a new picture: a few stretches a core.
+void ClearOnCores(std::span<std::uint32_t> pixels) {
+  constexpr std::size_t kStretch = std::size_t{4} << 20;
+  if (pixels.size() <= kStretch) {
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    return;
+  }
+  ForEachStretchOnCores(pixels.size(), kStretch, [&pixels](std::size_t from, std::size_t to) {
+    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(from), pixels.begin() + static_cast<std::ptrdiff_t>(to), 0u);
+  });
+}
 
 // Fully transparent rows and columns at each edge of a bitmap.
 struct ContentMargins {
@@ -99,7 +114,7 @@ float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
-                              const optional<SizeI>& required) {
+                              const optional<SizeI>& required, std::function<void()>& alongside) {
   const float contentW = ContentPixels(box.width, dpi);
   const float contentH = ContentPixels(box.height, dpi);
   constexpr float kMaxSide = static_cast<float>(1 << 30);
@@ -132,13 +147,20 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
   renderer.saveState();
   {
     ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({W, H}, settings);
+    // Left unset where bands may draw it: they clear their own rows.
+    const bool cleared = WorkPool::Shared().Threads() < 2;
+    std::unique_ptr<IGraphicsContext> context = cleared ? MakeCairoGraphicsContextOnBitmap({W, H}, settings)
+                                                        : MakeCairoGraphicsContextOnUnclearedBitmap({W, H}, settings);
     // A bitmap of a size the renderer takes is refused only for want of memory.
     if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {
-      if (!DrawInBands(*context, renderer, H, settings, node))
+      if (!cleared && DrawInBands(*context, renderer, H, settings, node, true, &alongside)) {
+        record.bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
+      } else {
+        if (!cleared) ClearOnCores(CairoBitmapRows(*context, 0, H));
         DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
-      record.bitmap = renderer.extractBitmap(*context);
+        record.bitmap = renderer.extractBitmap(*context);
+      }
     }
   }
   if (!record.bitmap) return {};
@@ -180,7 +202,8 @@ bool WithMargin(const optional<SizeI>& margin) {
 }
 
 optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption, const optional<SizeI>& marginOption,
-                                  const optional<unsigned int>& background, const optional<std::uint64_t>& budget) {
+                                  const optional<unsigned int>& background, const optional<std::uint64_t>& budget,
+                                  std::function<void()>& alongside) {
   if (node == nullptr) return {};
   float dpi = dpiOption.value_or(72.0f);
   if (!(dpi > 0) || !std::isfinite(dpi)) return {};
@@ -202,7 +225,7 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
   if (withMargin) {
     const std::int64_t mw = m.width, mh = m.height;
     for (int factor : {1, 2, 4}) {
-      record = Render(*node, box, dpi, factor * (mw + 5), factor * (mh + 5), m);
+      record = Render(*node, box, dpi, factor * (mw + 5), factor * (mh + 5), m, alongside);
       if (record) break;
     }
     if (!record) return {};
@@ -216,7 +239,7 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
       cropped = CropIfSmaller(record->bitmap, {excessL, excessT, size.width - excessR, size.height - excessB});
     }
   } else {
-    record = Render(*node, box, dpi, 50, 50, {});
+    record = Render(*node, box, dpi, 50, 50, {}, alongside);
     if (!record) return {};
     if (record->margins) {
       const ContentMargins& found = *record->margins;
@@ -251,7 +274,8 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 // the cores that drew the emptier rows wait for the others. False, nothing drawn, where one
 // band would do (one core, a small picture) or bands cannot be made.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node) {
+                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset,
+                 std::function<void()>* alongside) {
   constexpr std::int32_t kBandsAThread = 3;
   constexpr std::int32_t kLeastRows = 256;
   const std::int32_t bands = BandsOnCores(height, kBandsAThread);
@@ -271,10 +295,37 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
       leaveOut);
   const auto offset = static_cast<double>(settings.offsetY);
   const std::vector<std::int32_t> firstRows = BandRowsBetweenShapes(records, height, bands, offset, deviceRow, kLeastRows);
-  ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer,
-                [&](std::int32_t first, std::int32_t count) {
-                  return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
-                });
+  // Cleared and put in order while the band's rows are still near in the cache, beside the
+  // other bands' drawing, rather than in passes over the whole picture.
+  AfterBandRows inMapOrder;
+  if (rowsUnset)
+    inMapOrder = [&](std::int32_t first, std::int32_t count) {
+      const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+      Graphics::SwapRedAndBlue(rows.data(), rows.data(), rows.size());
+    };
+  const auto replay = [&] {
+    ReplayInBands(
+        records, firstRows, offset, deviceRow, leaveOut, renderer,
+        [&](std::int32_t first, std::int32_t count) {
+          if (rowsUnset) {
+            const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+            std::fill(rows.begin(), rows.end(), 0u);
+          }
+          return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
+        },
+        inMapOrder);
+  };
+  if (alongside == nullptr || !*alongside) {
+    replay();
+    return true;
+  }
+  const std::function<void()> other = std::exchange(*alongside, nullptr);
+  ForEachOnCores(2, [&](std::size_t piece) {
+    if (piece == 0)
+      replay();
+    else
+      other();
+  });
   return true;
 }
 
@@ -408,7 +459,10 @@ optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQual
 }
 
 optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, options.pixelBudget);
+  std::function<void()> alongside = options.alongside;
+  optional<Picture> picture =
+      ExportAsImgImpl(node, options.dpi, options.margin, options.background, options.pixelBudget, alongside);
+  if (alongside) alongside();
   if (!picture) return {};
   ExportAsPNGResult result;
   if (options.makeFileBytes) {
@@ -425,7 +479,8 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 }
 
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, {});
+  std::function<void()> none;
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, {}, none);
   if (!picture) return {};
   Graphics::ImageIOParameters parameters;
   parameters.resolution = picture->scale * 254.0f;

@@ -32,6 +32,10 @@ struct ExportAsPNGOptions {
   // At most this many pixels in a bitmap rendered: a drawing that would need more at dpi
   // is pictured at the highest resolution within it. Absent: dpi whatever the size.
   optional<std::uint64_t> pixelBudget;
+  // Other work run once, on the cores beside the picture's bands once their calls are
+  // recorded, or after the picture where it is drawn whole; not run when the picture
+  // throws. It must not throw.
+  std::function<void()> alongside;
 };
 
 struct ExportAsJPGOptions {
@@ -65,9 +69,14 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 
 // node drawn over whole, a bitmap context of height rows, in row bands on the cores, every
 // pixel the one drawing it whole gives. False, nothing drawn, where one band would do (one
-// core, a small picture) or bands cannot be made (whole is no bitmap context).
+// core, a small picture) or bands cannot be made (whole is no bitmap context). With
+// rowsUnset, whole's pixels are not yet cleared: each band clears its rows before it draws
+// them and puts them in the colour map's order (red and blue exchanged) after, so that the
+// picture is taken as drawn; when false, whole is left as it was. A non-empty alongside is
+// run beside the bands and emptied.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node);
+                 const DrawRendererSettings& settings, CNode& node, bool rowsUnset = false,
+                 std::function<void()>* alongside = nullptr);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
 
 // The first device rows of bands bands of a picture height rows high (and height last), as

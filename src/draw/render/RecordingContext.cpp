@@ -49,20 +49,23 @@ void ReplayInBands(std::span<const RecordingContext> records, std::int32_t heigh
 
 void ReplayInBands(std::span<const RecordingContext> records, std::span<const std::int32_t> firstRows, double offset,
                    double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
-                   const MakeBandRows& makeRows) {
+                   const MakeBandRows& makeRows, const AfterBandRows& afterBand) {
   if (firstRows.size() < 2) return;
   ForEachOnCores(firstRows.size() - 1, [&](std::size_t i) {
     ThrowIfStopRequested();
     const std::int32_t first = firstRows[i];
     const std::int32_t end = firstRows[i + 1];
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> rows = makeRows(first, end - first);
-    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
-    const double from = (static_cast<double>(first) - offset) * deviceRow;
-    const double to = (static_cast<double>(end) - offset) * deviceRow;
-    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
-    rows.reset();
+    {
+      renderer.saveState();
+      ScopeGuard restore(renderer.restoreState);
+      std::unique_ptr<IGraphicsContext> rows = makeRows(first, end - first);
+      if (!rows) throw std::runtime_error("A band of the picture could not be made.");
+      const double from = (static_cast<double>(first) - offset) * deviceRow;
+      const double to = (static_cast<double>(end) - offset) * deviceRow;
+      for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
+      rows.reset();
+    }
+    if (afterBand) afterBand(first, end - first);
   });
 }
 

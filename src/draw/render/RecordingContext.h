@@ -135,9 +135,12 @@ using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_
 void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows);
+// Called on a band's thread once its rows are drawn and its target gone.
+using AfterBandRows = std::function<void(std::int32_t first, std::int32_t count)>;
+
 // The same over bands of the first rows given (the last the end of the last band).
 void ReplayInBands(std::span<const RecordingContext> records, std::span<const std::int32_t> firstRows, double offset,
                    double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
-                   const MakeBandRows& makeRows);
+                   const MakeBandRows& makeRows, const AfterBandRows& afterBand = {});
 
 }  // namespace KyvSoftware::RorodIdev

@@ -198,6 +198,18 @@ bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, bool shap
   return true;
 }
 
+ExportCutter::PathShapes ExportCutter::MakePathShapes(std::int64_t objectType, bool includeOpen) const {
+  const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, objectType);
+  PathShapes made;
+  made.objectType = objectType;
+  made.includeOpen = includeOpen;
+  for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
+    made.shapes.push_back(std::move(shape));
+  made.bounds = DrawingBoundsOnCores(*filtered, true);
+  made.finite = AllFinite(made.shapes);
+  return made;
+}
+
 optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(const std::string& baseName) {
   // The trace and the express embroidery run deep engines; whatever they throw stays here.
   return m_failure.Guard("The cutting-machine file could not be made: ", [&] { return FileBytes(baseName); });
@@ -221,15 +233,7 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
     const bool includeOpen = format != kExportFormatFCM || *m_objectType != FillsOnly;
     if (!m_pathShapes || m_pathShapes->objectType != *m_objectType || m_pathShapes->includeOpen != includeOpen) {
       m_pathShapes.reset();
-      const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, *m_objectType);
-      PathShapes made;
-      made.objectType = *m_objectType;
-      made.includeOpen = includeOpen;
-      for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
-        made.shapes.push_back(std::move(shape));
-      made.bounds = DrawingBoundsOnCores(*filtered, true);
-      made.finite = AllFinite(made.shapes);
-      m_pathShapes = std::move(made);
+      m_pathShapes = MakePathShapes(*m_objectType, includeOpen);
     }
     shapes = &m_pathShapes->shapes;
     shapesFinite = m_pathShapes->finite;

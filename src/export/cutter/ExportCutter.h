@@ -71,7 +71,8 @@ class ExportCutter final : public IExport {
   // embroidery makes of them, in document units.
   std::vector<Graphics::VectorShape> ObtainShapesFromImageForFillsOnly(const CNode& drawing) const;
   // Renders the tree at 150 dpi into the preview, or leaves the placeholder.
-  void CreateImgFromNode(CNode* node);
+  // alongside, when given, runs once beside it (ExportAsPNGOptions::alongside).
+  void CreateImgFromNode(CNode* node, std::function<void()> alongside = {});
 
  private:
   bool ProcessSteps();
@@ -101,6 +102,9 @@ class ExportCutter final : public IExport {
     CommonTypes::RectF bounds;
     bool finite = true;  // every point of the shapes
   };
+  // The shapes for an object type and choice of open paths, made anew.
+  PathShapes MakePathShapes(std::int64_t objectType, bool includeOpen) const;
+
   optional<PathShapes> m_pathShapes;
   PreviewImageCache m_preview;
   ExportCutterEngines m_engines;

@@ -12,6 +12,7 @@
 #include "draw/render/PictureExport.h"
 #include "export/cutter/ExportCutter.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -112,9 +113,11 @@ void ExportCutter::SetPlaceholderPreview() {
   m_preview.Set(std::make_shared<Graphics::CColourMap32bit>(1, 1, 0u), CommonTypes::RectF{-1, -1, 2, 2});
 }
 
-void ExportCutter::CreateImgFromNode(CNode* node) {
+void ExportCutter::CreateImgFromNode(CNode* node, std::function<void()> alongside) {
   SetPlaceholderPreview();
-  const optional<ExportAsPNGResult> result = ExportAsPNG(node, PreviewOptions());
+  ExportAsPNGOptions options = PreviewOptions();
+  options.alongside = std::move(alongside);
+  const optional<ExportAsPNGResult> result = ExportAsPNG(node, options);
   if (!result || !result->bitmap || !result->pixelToDrawing) return;
   const CommonTypes::SizeI size = result->bitmap->GetSize();
   float x0 = 0, y0 = 0;
@@ -145,7 +148,24 @@ void ExportCutter::BuildPreview() {
       CreateImgFromNode(filtered.get());
     } else {
       const std::unique_ptr<CRoot> layered = MakeLayeredTree(*m_root, m_objectType);
-      CreateImgFromNode(layered.get());
+      // Every save takes the shapes with open paths but of filled shapes in FCM: made beside
+      // the picture's bands on the cores, where the calling thread would make them alone
+      // after. Made as a save makes them; any failure leaves them to the save.
+      const bool open = m_objectType && (*m_objectType != FillsOnly ||
+                                         (m_exportFormat && *m_exportFormat != kExportFormatFCM));
+      if (!open || m_pathShapes || WorkPool::Shared().Threads() < 2) {
+        CreateImgFromNode(layered.get());
+      } else {
+        optional<PathShapes> ahead;
+        CreateImgFromNode(layered.get(), [&] {
+          try {
+            ahead = MakePathShapes(*m_objectType, true);
+          } catch (...) {
+            ahead.reset();
+          }
+        });
+        if (ahead) m_pathShapes = std::move(ahead);
+      }
     }
   } else {
     SetPlaceholderPreview();

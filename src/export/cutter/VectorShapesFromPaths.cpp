@@ -11,6 +11,7 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
+#include "fundamentals/ThreadScratch.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
@@ -47,8 +48,23 @@ std::vector<PointF> JoinSections(const BrokenUpCurve& sections) {
   return joined;
 }
 
+// The flattened points of one outline before they are copied out at their size: outlines
+// are flattened on every core at once, and growing a fresh list for each makes the cores
+// wait on the allocator's lock.
+struct FlatteningScratch {
+  std::vector<PointF> points;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointF); }
+};
+
+std::vector<PointF> FlattenedPolyBezier(const std::vector<PointF>& polyBezier) {
+  const ThreadScratch<FlatteningScratch> scratch;
+  Maths::PolyBezierToPolylinePoints(polyBezier.data(), polyBezier.size(), scratch->points);
+  return std::vector<PointF>(scratch->points.begin(), scratch->points.end());
+}
+
 std::vector<PointF> FlattenSections(const BrokenUpCurve& sections, const CMatrix3x3& ctm) {
-  return Maths::PolyBezierToPolylineAndVectors(TransformedPointArray(JoinSections(sections), ctm)).first;
+  return FlattenedPolyBezier(TransformedPointArray(JoinSections(sections), ctm));
 }
 
 void CollectFromBezierPath(std::vector<ColourAndShape>& result, const CKyvBezierPath& path, const CMatrix3x3& ctm,
@@ -152,7 +168,7 @@ std::vector<PointF> FlattenPointCurve(const PointF* points, const std::int32_t* 
   const std::vector<PointF> bezier = Maths::KyvCurveToPolyCubicBezier2(
       [points](unsigned i) { return points[i]; }, [flags](unsigned i) { return flags[i] != 0; }, count,
       Maths::EKyvCurveToPolyCubicBezierBehaviour::Open);
-  return Maths::PolyBezierToPolylineAndVectors(bezier).first;
+  return FlattenedPolyBezier(bezier);
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -213,59 +213,84 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   if (PixelCount(size) == 0) return parts;
   // Each area is numbered by its first pixel in row order, where a fill started by a scan
   // of the rows would find it.
-  // Runs of neighbouring rows that share a column are one area.
+  // Runs of neighbouring rows that share a column are one area. A set's root is always its
+  // least run, whatever order the joins come in: the rows are joined in stretches on the
+  // cores, each within its own runs, then across the stretches' edges here, and every run's
+  // root, the area's first run, is that of the joins in row order.
   std::vector<std::size_t> parent(runs.size());
   for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-  for (std::size_t above = 0, i = 0; i < runs.size();) {
-    const std::int32_t y = runs[i].y;
-    std::size_t rowEnd = i;
-    while (rowEnd < runs.size() && runs[rowEnd].y == y) ++rowEnd;
-    while (above < i && runs[above].y < y - 1) ++above;
-    for (std::size_t a = above, b = i; a < i && b < rowEnd;) {
-      if (runs[a].x1 <= runs[b].x2 && runs[b].x1 <= runs[a].x2) {
-        const std::size_t ra = Root(parent, a), rb = Root(parent, b);
-        if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+  // Joins each row of runs [from, to), whole rows, with the row above it there.
+  const auto joinRows = [&runs, &parent](std::size_t from, std::size_t to) {
+    for (std::size_t above = from, i = from; i < to;) {
+      const std::int32_t y = runs[i].y;
+      std::size_t rowEnd = i;
+      while (rowEnd < to && runs[rowEnd].y == y) ++rowEnd;
+      while (above < i && runs[above].y < y - 1) ++above;
+      for (std::size_t a = above, b = i; a < i && b < rowEnd;) {
+        if (runs[a].x1 <= runs[b].x2 && runs[b].x1 <= runs[a].x2) {
+          const std::size_t ra = Root(parent, a), rb = Root(parent, b);
+          if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+        }
+        if (runs[a].x2 < runs[b].x2)
+          ++a;
+        else
+          ++b;
       }
-      if (runs[a].x2 < runs[b].x2)
-        ++a;
-      else
-        ++b;
+      above = i;
+      i = rowEnd;
     }
-    above = i;
-    i = rowEnd;
+  };
+  // Stretches of about kRunsAStretch runs, each from the first run of a row.
+  constexpr std::size_t kRunsAStretch = 16384;
+  std::vector<std::size_t> stretchStarts{0};
+  for (std::size_t at = kRunsAStretch; at < runs.size();) {
+    while (at < runs.size() && runs[at].y == runs[at - 1].y) ++at;
+    if (at == runs.size()) break;
+    stretchStarts.push_back(at);
+    at += kRunsAStretch;
   }
+  stretchStarts.push_back(runs.size());
+  const std::size_t stretchCount = stretchStarts.size() - 1;
+  ForEachOnCores(stretchCount, [&](std::size_t k) { joinRows(stretchStarts[k], stretchStarts[k + 1]); });
+  for (std::size_t k = 1; k < stretchCount; ++k) {
+    // The last row before the edge and the first after it.
+    const std::size_t edge = stretchStarts[k];
+    std::size_t from = edge - 1;
+    while (from > 0 && runs[from - 1].y == runs[edge - 1].y) --from;
+    std::size_t to = edge;
+    while (to < runs.size() && runs[to].y == runs[edge].y) ++to;
+    joinRows(from, to);
+  }
+  // Only read from here on.
+  std::vector<std::size_t> rootOf(runs.size());
+  ForEachOnCores(stretchCount, [&](std::size_t k) {
+    for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i) {
+      std::size_t r = i;
+      while (parent[r] != r) r = parent[r];
+      rootOf[i] = r;
+    }
+  });
+  std::vector<std::size_t>().swap(parent);
 
+  // The areas numbered by their first runs, in row order.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> areaOf(runs.size(), kNone);
-  std::vector<CommonTypes::RectI> boxes;
   std::vector<std::size_t> runCounts;
-  std::vector<PointI> leftmost, rightmost;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::size_t root = Root(parent, i);
+    const std::size_t root = rootOf[i];
     std::size_t area = areaOf[root];
     if (area == kNone) {
-      if (boxes.size() == kMostParts) continue;
-      area = areaOf[root] = boxes.size();
-      boxes.push_back({runs[i].x1, runs[i].y, runs[i].x2, runs[i].y});
-      leftmost.push_back({runs[i].x1, runs[i].y});
-      rightmost.push_back({runs[i].x2, runs[i].y});
+      if (runCounts.size() == kMostParts) continue;
+      area = areaOf[root] = runCounts.size();
       runCounts.push_back(0);
     }
     areaOf[i] = area;
-    CommonTypes::RectI& box = boxes[area];
-    // A row's runs come left to right: as the scan of its pixels, only its first run can
-    // lie further left than all before and only its last further right, and an equal x
-    // does not replace.
-    if (runs[i].x1 < box.left) leftmost[area] = {runs[i].x1, runs[i].y};
-    if (runs[i].x2 > box.right) rightmost[area] = {runs[i].x2, runs[i].y};
-    box.left = std::min(box.left, runs[i].x1);
-    box.right = std::max(box.right, runs[i].x2);
-    box.bottom = std::max(box.bottom, runs[i].y);
     ++runCounts[area];
   }
+  const std::size_t areaCount = runCounts.size();
   // Each area's runs together, in row order.
-  std::vector<std::size_t> firstRun(boxes.size() + 1, 0);
-  for (std::size_t k = 0; k < boxes.size(); ++k) firstRun[k + 1] = firstRun[k] + runCounts[k];
+  std::vector<std::size_t> firstRun(areaCount + 1, 0);
+  for (std::size_t k = 0; k < areaCount; ++k) firstRun[k + 1] = firstRun[k] + runCounts[k];
   std::vector<std::size_t> byArea(firstRun.back());
   {
     std::vector<std::size_t> next(firstRun.begin(), firstRun.end() - 1);
@@ -273,15 +298,28 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
       if (areaOf[i] != kNone) byArea[next[areaOf[i]]++] = i;
   }
 
-  parts.resize(boxes.size());
-  ForEachOnCores(boxes.size(), [&](std::size_t k) {
-    const CommonTypes::RectI& box = boxes[k];
+  parts.resize(areaCount);
+  ForEachOnCores(areaCount, [&](std::size_t k) {
     TracePart& part = parts[k];
+    const Run& head = runs[byArea[firstRun[k]]];
+    CommonTypes::RectI box{head.x1, head.y, head.x2, head.y};
+    PointI leftmost{head.x1, head.y}, rightmost{head.x2, head.y};
+    for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
+      const Run& run = runs[byArea[j]];
+      // A row's runs come left to right: as the scan of its pixels, only its first run can
+      // lie further left than all before and only its last further right, and an equal x
+      // does not replace.
+      if (run.x1 < box.left) leftmost = {run.x1, run.y};
+      if (run.x2 > box.right) rightmost = {run.x2, run.y};
+      box.left = std::min(box.left, run.x1);
+      box.right = std::max(box.right, run.x2);
+      box.bottom = std::max(box.bottom, run.y);
+    }
     part.offset = {box.left - 1, box.top - 1};
     part.size = {box.right - box.left + 3, box.bottom - box.top + 3};
     part.bitmapSize = size;
-    part.leftmost = leftmost[k];
-    part.rightmost = rightmost[k];
+    part.leftmost = leftmost;
+    part.rightmost = rightmost;
     part.extremesFound = true;
     part.region.assign(PixelCount(part.size), 0);
     const auto partWidth = static_cast<std::size_t>(part.size.width);

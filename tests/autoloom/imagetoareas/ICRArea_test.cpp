@@ -167,10 +167,10 @@ namespace {
 // The target's runs sorted, then each addition's stable sort merged in turn: the order
 // adding areas must give.
 std::vector<Line> StableMergeOfAdditions(const CICRArea& target, const std::vector<CICRArea>& others) {
-  std::vector<Line> expected = target.lines;
+  std::vector<Line> expected(target.lines.begin(), target.lines.end());
   std::sort(expected.begin(), expected.end());
   for (const CICRArea& other : others) {
-    std::vector<Line> added = other.lines;
+    std::vector<Line> added(other.lines.begin(), other.lines.end());
     std::stable_sort(added.begin(), added.end());
     std::vector<Line> merged;
     std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
@@ -203,7 +203,7 @@ TEST(ICRArea, AddedRunsInRowOrderOrNotMergeAsAStableSortOfEachAddition) {
     for (const Line& run : runs) area.AppendLine(run);
     return area;
   };
-  const auto same = [](const std::vector<Line>& a, const std::vector<Line>& b) {
+  const auto same = [](const CICRArea::Lines& a, const std::vector<Line>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Line& p, const Line& q) {
              return p.x == q.x && p.y == q.y && p.length == q.length;
            });
@@ -289,6 +289,103 @@ TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
     atOnce.AddAreas(taken.data(), taken.size());
     EXPECT_EQ(fields(atOnce), fields(oneByOne)) << "trial " << trial;
     for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fields(second[k]), fields(first[k])) << "trial " << trial;
+  }
+}
+
+// Areas made in a store, their first runs from its block, go through every change an area
+// meets (taking others in at once, deferred or one by one, a run appended, runs swapped or
+// moved out, copies and clones) as areas made alone do: the same runs, box and count, and
+// no buffer of the block freed or shared. A store short of runs allocates the rest.
+TEST(ICRAreaStore, AreasOfAStoreChangeAsAreasMadeAlone) {
+  std::mt19937 random(12);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const auto fields = [](const CICRArea& a) {
+    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
+                                  a.HasHeldBack()};
+    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+    return out;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::size_t count = 1 + below(40);
+    std::vector<std::vector<Line>> runs(count);
+    std::size_t total = 0;
+    for (auto& r : runs) {
+      r.resize(trial % 11 == 0 && below(4) == 0 ? 0 : 1 + below(trial % 7 == 0 ? 300 : 8));
+      for (Line& run : r) run = {below(500), below(trial % 5 == 0 ? 2000 : 30), 1 + below(9)};
+      total += r.size();
+    }
+    const std::size_t room = trial % 4 == 0 ? total - std::min<std::size_t>(total, below(20)) : total;
+    auto store = std::make_unique<Graphics::CICRAreaStore>(room);
+    std::vector<CICRArea::Owner> stored;
+    std::vector<CICRArea> alone(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      std::vector<std::size_t> order(runs[k].size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      stored.push_back(store->NewArea(order.size()));
+      stored.back()->AppendLines(runs[k].data(), order.data(), order.size());
+      alone[k].AppendLines(runs[k].data(), order.data(), order.size());
+    }
+    for (int step = 0; step < 30; ++step) {
+      const std::size_t a = below(static_cast<std::uint32_t>(count)), b = below(static_cast<std::uint32_t>(count));
+      CICRArea& s = *stored[a];
+      CICRArea& p = alone[a];
+      switch (below(8)) {
+        case 0:
+          if (a != b) {
+            s.AddArea(*stored[b]);
+            p.AddArea(alone[b]);
+          }
+          break;
+        case 1:
+          if (a != b) {
+            s.AddAreaDeferred(*stored[b]);
+            p.AddAreaDeferred(alone[b]);
+          }
+          break;
+        case 2: {
+          CICRArea* one = stored[b].get();
+          CICRArea* other = &alone[b];
+          if (a != b) {
+            s.AddAreas(&one, 1);
+            p.AddAreas(&other, 1);
+          }
+          break;
+        }
+        case 3: {
+          const Line run{below(500), below(40), 1 + below(9)};
+          s.AppendLine(run);
+          p.AppendLine(run);
+          break;
+        }
+        case 4: {
+          CICRArea::Lines out;
+          out.swap(s.lines);
+          EXPECT_TRUE(s.lines.empty());
+          s.lines = std::move(out);
+          break;
+        }
+        case 5: {
+          const CICRArea copy = s;
+          EXPECT_EQ(fields(copy), fields(s)) << "trial " << trial;
+          const auto clone = s.Clone();
+          const auto plainClone = p.Clone();
+          EXPECT_EQ(fields(*clone), fields(*plainClone)) << "trial " << trial;
+          break;
+        }
+        case 6:
+          s.FlushAddedAreas();
+          p.FlushAddedAreas();
+          break;
+        default: {
+          stored[a] = CICRArea::Owner(new CICRArea(s));
+          break;
+        }
+      }
+      for (std::size_t k = 0; k < count; ++k)
+        ASSERT_EQ(fields(*stored[k]), fields(alone[k])) << "trial " << trial << " step " << step << " area " << k;
+    }
+    stored.clear();
+    store.reset();
   }
 }
 

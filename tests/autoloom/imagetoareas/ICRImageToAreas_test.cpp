@@ -518,10 +518,13 @@ TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClea
 TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   struct Case {
     std::uint32_t width, height, values, longestRun;
+    // A comb of one value of its own (the odd columns, joined by the last row): one area of
+    // more runs than a stretch of painting takes, found after others.
+    bool comb = false;
   };
   const Case cases[] = {{1, 1, 1, 1},    {1, 1, 3, 1},   {1, 57, 2, 1},    {61, 1, 3, 9},  {2, 2, 2, 1},
                         {40, 30, 2, 1},  {40, 30, 2, 3}, {33, 47, 5, 12},  {70, 64, 200, 4}, {90, 80, 3, 60},
-                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}};
+                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}, {256, 260, 3, 2, true}};
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
   const auto seen = [](const CICRImageToAreas& finder) {
     Seen out;
@@ -540,14 +543,22 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
     for (std::uint32_t seed = 0; seed < 10; ++seed) {
       SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
       std::mt19937 random(seed * 977 + static_cast<std::uint32_t>(c));
-      const CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
+      CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
+      if (k.comb)
+        for (std::uint32_t y = 0; y < k.height; ++y)
+          for (std::uint32_t x = 0; x < k.width; ++x)
+            if (y + 1 == k.height || x % 2 == 1) picture.GetData()[std::size_t{y} * k.width + x] = k.values + 1;
       const std::size_t threshold = 1 + random() % (seed % 3 == 0 ? 4 : 80);
       const std::uint32_t background = seed % 2 == 0 ? 1 + random() % k.values : 0xFFFFFFFFu;
       const std::uint32_t options = static_cast<std::uint32_t>(random() % 4);
       for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         const SharedThreadsScope pool(threads);
-        CICRImageToAreas found(&picture);
+        // Over a copy of the picture in odd seeds: a cell left unpainted holds a pixel value,
+        // not the index a map made before left there.
+        CColourMap32bit copy = picture;
+        CICRImageToAreas found(&copy);
+        if (seed % 2 == 1) found.pictureToWriteOver = &copy;
         found.backgroundColour = background;
         found.areaOptions = options;
         ASSERT_TRUE(found.FillAreaList());
@@ -629,6 +640,64 @@ TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRea
   }
   // The index map took the picture's memory in most rounds.
   EXPECT_GT(written, 20u);
+}
+
+// Pictures of many areas, found, merged, layered and converted on one core and on four:
+// the same areas, layers and records, in the same order. Thresholds from none to most
+// merged, with and without layers from touching groups.
+TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+    std::size_t threshold;
+    std::uint32_t options;
+  };
+  const Case cases[] = {{300, 200, 3, 2, 0, 1}, {300, 200, 3, 2, 6, 1}, {250, 260, 4, 3, 3, 3},
+                        {400, 220, 2, 1, 40, 1}, {220, 220, 6, 2, 1, 0}, {330, 270, 3, 4, 12, 3}};
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
+  const auto seen = [](const CICRImageToAreas::AreaList& list) {
+    Seen out;
+    for (const auto& area : list) {
+      std::vector<std::uint32_t> lines;
+      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
+    }
+    return out;
+  };
+  const std::vector<ColourData> colours(8);
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 31 + 5);
+    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t i = 0; i < k.width * k.height;) {
+      const std::uint32_t value = 1 + random() % k.values;
+      for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
+    }
+    Seen areas[2], layers[2];
+    ImageAreaList records[2];
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      CICRImageToAreas finder(&picture);
+      finder.backgroundColour = 1;
+      ASSERT_TRUE(finder.FindAreas(k.threshold, k.options));
+      ASSERT_GT(finder.areas.size(), 10000u);
+      ASSERT_TRUE(finder.ConvertTo(colours, records[threads == 4], 0.1f));
+      areas[threads == 4] = seen(finder.areas);
+      layers[threads == 4] = seen(finder.layers);
+    }
+    EXPECT_TRUE(areas[0] == areas[1]);
+    EXPECT_TRUE(layers[0] == layers[1]);
+    ASSERT_EQ(records[0].size(), records[1].size());
+    for (std::size_t i = 0; i < records[0].size(); ++i) {
+      const CImageArea& a = *records[0][i];
+      const CImageArea& b = *records[1][i];
+      EXPECT_EQ(a.position, b.position) << i;
+      EXPECT_EQ(a.flags, b.flags) << i;
+      EXPECT_EQ(a.colourIndex, b.colourIndex) << i;
+      EXPECT_EQ(a.mask->bits, b.mask->bits) << i;
+    }
+  }
 }
 
 TEST(ICRImageToAreas, EmptyPictures) {

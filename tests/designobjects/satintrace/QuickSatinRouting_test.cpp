@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -322,6 +323,75 @@ TEST(QuickSatinRouting, NoPathsMakeNothing) {
   CShapeList list;
   impl.CreateCanObjects(list, {0, 0}, {5, 5});
   EXPECT_TRUE(list.empty());
+}
+
+// The route's searches for the points nearest to its start and end, answered from one pass
+// made before the splits, find what searches of every path find: paths crowded with ties
+// and repeated points, start and end on a path, between paths, far off and equal, splits
+// of one path at both ends in either order; the same splits, connections and pieces.
+TEST(QuickSatinRouting, NearestPointsFoundOnceAreThoseEverySearchFinds) {
+  std::mt19937 random(1807);
+  std::size_t pathsAfter = 0;
+  const auto run = [&pathsAfter](const std::vector<std::vector<PointI>>& paths, PointI from, PointI to, bool once) {
+    CQuickSatin_Impl impl;
+    for (const auto& path : paths) impl.Paths().push_back(path);
+    impl.type = 3;
+    impl.reduceControlPoints.reset();
+    std::vector<CQuickSatin_Impl::CanObjectData> pieces;
+    impl.unmade = &pieces;
+    if (once) impl.FindNearest(from, to);
+    impl.SplitClosestPath(from);
+    impl.SplitClosestPath(to);
+    impl.FindPathConnectivity();
+    CShapeList list;
+    impl.CreateCanObjects(list, from, to);
+    impl.ForgetNearest();
+    pathsAfter = impl.Paths().size();
+    std::vector<std::vector<PointI>> out(impl.Paths().begin(), impl.Paths().end());
+    for (const auto& piece : pieces) {
+      out.push_back({{static_cast<int>(piece.type), static_cast<int>(piece.points.size())}});
+      out.push_back(piece.points);
+    }
+    for (const auto& [key, joint] : impl.ConnectionMap()) out.push_back({{key.first, key.second}, joint});
+    return out;
+  };
+  int splitsTwice = 0;
+  for (int drawing = 0; drawing < 400; ++drawing) {
+    const int span = 4 + drawing % 23;
+    std::uniform_int_distribution<int> coordinate(0, span);
+    std::uniform_int_distribution<int> length(drawing % 3 == 0 ? 1 : 12, 70);
+    std::vector<std::vector<PointI>> paths(1 + drawing % 5);
+    for (auto& path : paths) {
+      // Short steps in a small square: many points at equal distances, some repeated.
+      PointI p{coordinate(random), coordinate(random)};
+      const int n = length(random);
+      for (int k = 0; k < n; ++k) {
+        path.push_back(p);
+        p.x = std::clamp(p.x + static_cast<int>(random() % 3) - 1, 0, span);
+        p.y = std::clamp(p.y + static_cast<int>(random() % 3) - 1, 0, span);
+      }
+    }
+    if (drawing % 7 == 0) paths.push_back({});
+    const auto pick = [&](int kind) -> PointI {
+      switch (kind) {
+        case 0: {
+          const auto& path = paths[random() % paths.size()];
+          if (!path.empty()) return path[random() % path.size()];
+          return {0, 0};
+        }
+        case 1: return {coordinate(random), coordinate(random)};
+        case 2: return {-3 * span, 2 * span};
+        default: return {2147483647, 2147483647};
+      }
+    };
+    const PointI from = pick(drawing % 4);
+    const PointI to = drawing % 9 == 0 ? from : pick((drawing / 4) % 4);
+    const auto plain = run(paths, from, to, false);
+    const auto once = run(paths, from, to, true);
+    ASSERT_EQ(once, plain) << drawing;
+    if (pathsAfter == paths.size() + 2) ++splitsTwice;
+  }
+  EXPECT_GT(splitsTwice, 20);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/RecordingContext.h"
 #include "draw/render/RenderTestSupport.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
@@ -466,6 +468,82 @@ TEST(PictureExport, BandsOnTheCoresDrawThePictureDrawnWhole) {
         banded->pixelToDrawing(x1, y1);
         EXPECT_EQ(x0, x1);
         EXPECT_EQ(y0, y1);
+      }
+    }
+  }
+}
+
+// A large picture's memory may come from a kept store that still holds the pixels its last
+// user left: the picture is still the one drawn whole on one core into fresh memory.
+TEST(PictureExport, PicturesInAStoreOfOtherPixelsAreThoseInFreshMemory) {
+  const std::unique_ptr<CRoot> root = TallDrawing();
+  for (const bool margin : {false, true}) {
+    SCOPED_TRACE(margin ? "with margin" : "");
+    ExportAsPNGOptions options;
+    options.dpi = 300.0f;
+    if (margin) options.margin = SizeI{1, 1};
+    const auto drawn = [&](unsigned cores) {
+      const KyvSoftware::SharedThreadsScope pool(cores);
+      return ExportAsPNG(root.get(), options);
+    };
+    KyvSoftware::KeptMemory::ReleaseAll();
+    const auto fresh = drawn(1);
+    ASSERT_TRUE(fresh.has_value());
+    const SizeI size = fresh->bitmap->GetSize();
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    ASSERT_GE(count * sizeof(std::uint32_t), KyvSoftware::kLargePagesFrom);
+    for (const unsigned cores : {1u, 2u, 4u}) {
+      for (const std::uint32_t left : {0xFFFFFFFFu, 0x80FF00FFu, 0x00FFFFFFu}) {
+        SCOPED_TRACE(::testing::Message() << cores << " cores over " << std::hex << left);
+        {
+          // The picture's whole store, as drawn, given back full of another picture's pixels.
+          auto earlier = drawn(cores);
+          ASSERT_TRUE(earlier.has_value());
+          auto& pixels = *earlier->bitmap->ImplData().pixels;
+          pixels.resize(pixels.capacity());
+          std::fill(pixels.begin(), pixels.end(), left);
+        }
+        ASSERT_GT(KyvSoftware::KeptMemory::BytesKept(), 0u);
+        const auto again = drawn(cores);
+        EXPECT_EQ(KyvSoftware::KeptMemory::BytesKept(), 0u) << "the store was not taken";
+        ASSERT_TRUE(again.has_value());
+        ASSERT_EQ(again->bitmap->GetSize(), size);
+        EXPECT_EQ(std::memcmp(fresh->bitmap->GetData(), again->bitmap->GetData(), count * sizeof(std::uint32_t)), 0);
+      }
+    }
+  }
+}
+
+// Work given to run beside the picture runs once whatever way the picture is made: in
+// bands on the cores, drawn whole, or with no picture at all;
+// and the picture is the one made without it.
+TEST(PictureExport, WorkBesideThePictureRunsOnceAndLeavesThePictureAsItIs) {
+  const std::unique_ptr<CRoot> tall = TallDrawing();
+  auto small = std::make_unique<CRoot>();
+  small->ChildAdd(FilledRect(0, 0, 20, 10, 0xFF00FF00u));
+  const CRoot empty;
+  for (const CNode* node : {static_cast<const CNode*>(tall.get()), static_cast<const CNode*>(small.get()),
+                            static_cast<const CNode*>(&empty)}) {
+    for (const bool margin : {false, true}) {
+      for (const unsigned cores : {1u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << (node == tall.get() ? "tall" : node == small.get() ? "small" : "empty")
+                                          << (margin ? " with margin" : "") << " on " << cores);
+        const KyvSoftware::SharedThreadsScope pool(cores);
+        ExportAsPNGOptions options;
+        options.dpi = 150.0f;
+        if (margin) options.margin = SizeI{4, 3};
+        const auto plain = ExportAsPNG(const_cast<CNode*>(node), options);
+        std::atomic<int> runs = 0;
+        options.alongside = [&runs] { ++runs; };
+        const auto beside = ExportAsPNG(const_cast<CNode*>(node), options);
+        EXPECT_EQ(runs.load(), 1);
+        ASSERT_EQ(plain.has_value(), beside.has_value());
+        if (!plain) continue;
+        const SizeI size = plain->bitmap->GetSize();
+        ASSERT_EQ(beside->bitmap->GetSize(), size);
+        EXPECT_EQ(std::memcmp(plain->bitmap->GetData(), beside->bitmap->GetData(),
+                              static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4),
+                  0);
       }
     }
   }

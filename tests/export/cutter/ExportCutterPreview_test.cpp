@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "draw/Group.h"
@@ -331,6 +332,77 @@ TEST(ExportCutterPreview, ALatticeShownOnMoreCoresIsTheOneCorePicture) {
     ASSERT_EQ(more->image->GetSize(), size);
     EXPECT_TRUE(ExportTesting::Pixels(*more->image) == pixels);
     EXPECT_EQ(more->documentRect, one->documentRect);
+  }
+}
+
+// The shapes a preview on more cores makes beside its bands are those a save makes: after
+// the preview, each save in turn gives the bytes, or the failure, that an object which
+// showed nothing gives, whatever the object type, the format chosen before the preview,
+// and an object type changed after it.
+TEST(ExportCutterPreview, SavesAfterAPreviewOnCoresAreThoseOfAnObjectThatShowedNothing) {
+  std::mt19937 random(1180);
+  std::uniform_real_distribution<float> at(0.0f, 2000.0f);
+  std::uniform_int_distribution<int> pick(0, 5);
+  const auto randomPaths = [&](IDocument& document, int count) {
+    for (int k = 0; k < count; ++k) {
+      const float x = at(random), y = at(random);
+      std::vector<Points> curves{Square(x, y, x + 40 + at(random) / 20, y + 30)};
+      if (pick(random) < 2) curves.push_back(Points{{x, y + 50}, {x + 60, y + 90}, {x + 20, y + 130}});  // open
+      const PathStyle styles[] = {FillOnly(), LineOnly(), FillAndLine(), LineOnly(0.5f), FillOnly(kBlue),
+                                  PathStyle{false, kGreen, false, kRed, 5}};
+      document.RootNode()->Get()->ChildAdd(Path(curves, styles[pick(random)]));
+    }
+  };
+  std::vector<std::unique_ptr<IDocument>> documents;
+  documents.push_back(ExportTesting::GridOfFilledShapes(60));
+  ExportTesting::ShowLines(*documents.back());
+  documents.push_back(ExportTesting::GridOfFilledShapes(24));
+  for (const int count : {1, 7, 40}) {
+    documents.push_back(MakeDocument());
+    randomPaths(*documents.back(), count);
+  }
+  // Shapes beyond the cutting mat, and beyond the numbers a file holds.
+  documents.push_back(MakeDocument());
+  documents.back()->RootNode()->Get()->ChildAdd(Path({Square(0, 0, 4000, 100)}, FillAndLine()));
+  documents.push_back(MakeDocument());
+  documents.back()->RootNode()->Get()->ChildAdd(Path({Square(0, 0, 3e38f, 3e38f)}, FillAndLine()));
+  documents.back()->RootNode()->Get()->ChildAdd(Path({Square(-3e38f, 0, 0, 10)}, LineOnly()));
+
+  const std::int64_t formats[] = {std::int64_t{kExportFormatSVGCut}, std::int64_t{kExportFormatDXF},
+                                  std::int64_t{kExportFormatFCM}};
+  struct Saved {
+    optional<std::vector<std::uint8_t>> bytes;
+    std::string failure;
+    bool operator==(const Saved&) const = default;
+  };
+  const auto saves = [&](IExport& cutter, std::int64_t type) {
+    std::vector<Saved> all;
+    Choose(cutter, type, true);
+    for (const std::int64_t format : formats) {
+      Saved saved;
+      saved.bytes = FileOf(cutter, format);
+      saved.failure = saved.bytes ? "" : cutter.LastFailure();
+      all.push_back(std::move(saved));
+    }
+    return all;
+  };
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    for (const std::int64_t type : {LinesOnly, FillsOnly, LinesAndFills}) {
+      for (const std::int64_t before : {std::int64_t{-1}, formats[0], formats[2]}) {
+        for (const std::int64_t after : {type, std::int64_t{FillsOnly}}) {
+          SCOPED_TRACE(::testing::Message() << "drawing " << d << ", type " << type << " then " << after
+                                            << ", format before " << before);
+          const std::unique_ptr<IExport> plain = MakeExportCutter(*documents[d]);
+          const std::vector<Saved> expected = saves(*plain, after);
+          const SharedThreadsScope pool(4);
+          const std::unique_ptr<IExport> shown = MakeExportCutter(*documents[d]);
+          Choose(*shown, type, true);
+          if (before >= 0) shown->SetParameter(ExportKeys::kExportFormat, Int(before));
+          ASSERT_TRUE(shown->GetPreviewImage(false).has_value());
+          EXPECT_TRUE(saves(*shown, after) == expected);
+        }
+      }
+    }
   }
 }
 

@@ -171,6 +171,89 @@ TEST(AutomaticQuiltingAreas, RowOrderCroppedRegionsAndConnectivity) {
   EXPECT_TRUE(ExtractTracePartsByFloodFill(shortList).empty());
 }
 
+// The areas of a bitmap with hundreds of thousands of runs, joined in stretches on the
+// cores and across the stretches' edges, are those a plain fill from each first pixel in
+// row order finds: the same areas in the same order, with the same boxes, pixels and
+// extremes, on one core and on four.
+TEST(AutomaticQuiltingAreas, AreasOfManyRunsAreThoseOfAPlainFill) {
+  struct Case {
+    int width, height;
+    double density;  // of the random pixels
+    int bars;        // long upright bars, crossing many rows
+  };
+  const Case cases[] = {{600, 600, 0.30, 0}, {600, 600, 0.50, 3}, {600, 600, 0.62, 0}, {2000, 160, 0.45, 5},
+                        {40, 9000, 0.55, 1}, {1500, 700, 0.08, 12}, {3, 40000, 0.70, 0}};
+  std::mt19937 random(1806);
+  for (const Case& c : cases) {
+    Canvas canvas(c.width, c.height);
+    std::bernoulli_distribution set(c.density);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        if (set(random)) canvas.Set(x, y);
+    std::uniform_int_distribution<int> column(0, c.width - 1);
+    for (int b = 0; b < c.bars; ++b) {
+      const int x = column(random);
+      canvas.Box(x, 0, x, c.height - 1);
+    }
+
+    // The plain labelling: a 4-connected fill from each unlabelled pixel in row order.
+    const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    std::vector<int> label(count, -1);
+    std::vector<std::vector<PointI>> areas;
+    std::vector<std::size_t> stack;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (canvas.pixels[i] == 0 || label[i] >= 0) continue;
+      const int area = static_cast<int>(areas.size());
+      areas.emplace_back();
+      label[i] = area;
+      stack.assign(1, i);
+      while (!stack.empty()) {
+        const std::size_t at = stack.back();
+        stack.pop_back();
+        const int x = static_cast<int>(at % static_cast<std::size_t>(c.width));
+        const int y = static_cast<int>(at / static_cast<std::size_t>(c.width));
+        areas.back().push_back({x, y});
+        const PointI next[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const PointI& n : next) {
+          if (n.x < 0 || n.y < 0 || n.x >= c.width || n.y >= c.height) continue;
+          const std::size_t j = static_cast<std::size_t>(n.y) * static_cast<std::size_t>(c.width) + n.x;
+          if (canvas.pixels[j] == 0 || label[j] >= 0) continue;
+          label[j] = area;
+          stack.push_back(j);
+        }
+      }
+    }
+    for (std::vector<PointI>& pixels : areas)
+      std::sort(pixels.begin(), pixels.end(), [](PointI a, PointI b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    ASSERT_GT(areas.size(), 1u);
+
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      const std::vector<TracePart> parts = ExtractTracePartsByFloodFill(canvas.Bitmap());
+      ASSERT_EQ(parts.size(), areas.size()) << c.width << " x " << c.height << " on " << threads;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::vector<PointI>& pixels = areas[k];
+        int left = pixels[0].x, right = pixels[0].x, bottom = pixels[0].y;
+        PointI leftmost = pixels[0], rightmost = pixels[0];
+        for (const PointI& p : pixels) {
+          if (p.x < left) leftmost = p;
+          if (p.x > right) rightmost = p;
+          left = std::min(left, p.x);
+          right = std::max(right, p.x);
+          bottom = std::max(bottom, p.y);
+        }
+        const TracePart& part = parts[k];
+        ASSERT_EQ(part.offset, (PointI{left - 1, pixels[0].y - 1})) << k << " on " << threads;
+        ASSERT_EQ(part.size, (SizeI{right - left + 3, bottom - pixels[0].y + 3})) << k << " on " << threads;
+        ASSERT_EQ(AreaPixels(part), pixels) << k << " on " << threads;
+        EXPECT_EQ(part.pixelCount, pixels.size());
+        EXPECT_EQ(part.leftmost, leftmost) << k << " on " << threads;
+        EXPECT_EQ(part.rightmost, rightmost) << k << " on " << threads;
+      }
+    }
+  }
+}
+
 TEST(AutomaticQuiltingAreas, RegionsGrowWithTheAreasNotWithTheBitmap) {
   // A hundred short lines on a 300 x 300 bitmap hold less than one bitmap between them.
   Canvas canvas(300, 300);

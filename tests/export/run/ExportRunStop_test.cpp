@@ -99,8 +99,10 @@ TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
 
 // The cutter's "what shows" of the lattice with its lines traces the rendered drawing for
 // its preview, seconds of work: asked early in the area search, among the areas or in the
-// sewing order, the preview ends soon and shows nothing.
+// sewing order, the preview ends soon and shows nothing. Held to one core, where the run
+// lasts well past the last ask: on many cores it may be over by then.
 TEST(ExportRunStop, CuttingWhatShowsOfAThousandShapesAskedPartWayEndsSoon) {
+  const SharedThreadsScope pool(1);
   auto document = ExportTesting::GridOfFilledShapes(1000);
   ExportTesting::ShowLines(*document);
   const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::CuttingMachine, true, false, 0);
