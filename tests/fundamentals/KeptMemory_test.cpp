@@ -135,6 +135,16 @@ TEST_F(KeptMemoryTest, APictureStoreFreshOrKeptHoldsExactlyTheValuesAPlainAssign
       EXPECT_TRUE(std::equal(taken.begin(), taken.end(), plain.begin()));
       const bool served = c.keptCapacity >= c.count && c.keptCapacity <= c.count + c.count / 4;
       EXPECT_EQ(KeptMemory::BytesKept(), served ? 0u : c.keptCapacity * sizeof(std::uint32_t));
+      if (value == 0 && c.keptCapacity == 0) {
+        // An unset take of new memory is zero too, however dirty the block freed before it.
+        PixelStore unset;
+        KeptMemory::ReleaseAll();
+        PixelStore dirty(c.count, kDirt);
+        PixelStore().swap(dirty);
+        KeptMemory::TakeUnsetPixels(unset, c.count);
+        ASSERT_EQ(unset.size(), plain.size());
+        EXPECT_TRUE(std::equal(unset.begin(), unset.end(), plain.begin()));
+      }
       // Taken again over itself: what it held goes back and serves the next take.
       std::fill(taken.begin(), taken.end(), kDirt);
       KeptMemory::TakePixels(taken, c.count, value);
