@@ -1,6 +1,7 @@
 #include "fundamentals/LargePages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -62,6 +63,28 @@ void FaultInOnCores(void* data, std::size_t bytes) noexcept {
 #endif
 }
 
+void* TakeClearedBlock(std::size_t bytes) {
+#if defined(__linux__)
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return block;
+#else
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  return block;
+#endif
+}
+
+void ReturnClearedBlock(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+#if defined(__linux__)
+  (void)munmap(block, bytes);
+#else
+  (void)bytes;
+  ::operator delete(block);
+#endif
+}
+
 namespace KeptMemory {
 
 namespace {
@@ -69,7 +92,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Kept {
-  std::vector<std::uint32_t> pixels;  // a pixel store, or
+  PixelStore pixels;                  // a pixel store, or
+  std::vector<std::uint32_t> plain;   // a plain one, or
   void* block = nullptr;              // a raw block of block bytes
   std::size_t bytes = 0;
   Clock::time_point given;
@@ -79,9 +103,11 @@ void Free(Kept& kept) noexcept {
   // A slice at a time: the window's thread may be mapping memory meanwhile.
   ReturnPagesInSlices(kept.block, kept.block != nullptr ? kept.bytes : 0);
   ReturnPagesInSlices(kept.pixels.data(), kept.pixels.capacity() * sizeof(std::uint32_t));
+  ReturnPagesInSlices(kept.plain.data(), kept.plain.capacity() * sizeof(std::uint32_t));
   if (kept.block != nullptr) ::operator delete(kept.block);
   kept.block = nullptr;
-  std::vector<std::uint32_t>().swap(kept.pixels);
+  PixelStore().swap(kept.pixels);
+  std::vector<std::uint32_t>().swap(kept.plain);
 }
 
 // One store for the process, so that what is kept does not grow with the threads at work.
@@ -232,9 +258,47 @@ void FillOnCores(std::uint32_t* data, std::size_t count, std::uint32_t value) {
   });
 }
 
+// The kept entry's store of the same type as pixels.
+PixelStore& KeptStore(Kept& kept, const PixelStore&) { return kept.pixels; }
+std::vector<std::uint32_t>& KeptStore(Kept& kept, const std::vector<std::uint32_t>&) { return kept.plain; }
+
+template <class Vector>
+void GiveStore(Vector& pixels) noexcept {
+  Kept kept;
+  kept.bytes = pixels.capacity() * sizeof(std::uint32_t);
+  KeptStore(kept, pixels).swap(pixels);
+  if (!Store::Instance().Give(kept, kLargePagesFrom)) Free(kept);
+}
+
 }  // namespace
 
 namespace {
+
+// fillKept false: a kept store keeps what its last user left in it.
+void TakeStore(PixelStore& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
+  GivePixels(pixels);
+  const std::size_t most = count + count / 4;
+  Kept taken;
+  if (Store::Instance().Take(
+          [count, most](const Kept& k) {
+            return k.block == nullptr && k.plain.capacity() == 0 && k.pixels.capacity() >= count &&
+                   k.pixels.capacity() <= most;
+          },
+          taken)) {
+    pixels.swap(taken.pixels);
+    // Sizing sets no value: every value is laid on the cores.
+    pixels.resize(count);
+    if (fillKept) FillOnCores(pixels.data(), count, value);
+    return;
+  }
+  // pixels holds nothing now: the block is new, and a large one comes cleared.
+  pixels.reserve(count);
+  AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
+  FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
+  pixels.resize(count);
+  if (value != 0 || pixels.capacity() * sizeof(std::uint32_t) < kClearedBlocksFrom)
+    FillOnCores(pixels.data(), count, value);
+}
 
 void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
   GivePixels(pixels);
@@ -242,10 +306,10 @@ void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, st
   Kept taken;
   if (Store::Instance().Take(
           [count, most](const Kept& k) {
-            return k.block == nullptr && k.pixels.capacity() >= count && k.pixels.capacity() <= most;
+            return k.block == nullptr && k.plain.capacity() >= count && k.plain.capacity() <= most;
           },
           taken)) {
-    pixels.swap(taken.pixels);
+    pixels.swap(taken.plain);
     // The values the store holds are rewritten anyway: only its size changes here.
     const std::size_t held = pixels.size();
     if (count <= held)
@@ -266,6 +330,10 @@ void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, st
 
 }  // namespace
 
+void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) { TakeStore(pixels, count, value, true); }
+
+void TakeUnsetPixels(PixelStore& pixels, std::size_t count) { TakeStore(pixels, count, 0u, false); }
+
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
   TakePixelsFilling(pixels, count, value, true);
 }
@@ -274,12 +342,8 @@ void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count) {
   TakePixelsFilling(pixels, count, 0u, false);
 }
 
-void GivePixels(std::vector<std::uint32_t>& pixels) noexcept {
-  Kept kept;
-  kept.bytes = pixels.capacity() * sizeof(std::uint32_t);
-  kept.pixels.swap(pixels);
-  if (!Store::Instance().Give(kept, kLargePagesFrom)) Free(kept);
-}
+void GivePixels(PixelStore& pixels) noexcept { GiveStore(pixels); }
+void GivePixels(std::vector<std::uint32_t>& pixels) noexcept { GiveStore(pixels); }
 
 void* TakeBlock(std::size_t bytes, std::size_t& capacity) noexcept {
   Kept taken;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -27,6 +28,57 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 // ever.
 void FaultInOnCores(void* data, std::size_t bytes) noexcept;
 
+// From this size on the C library maps every block anew anyway; below it, freed blocks are
+// handed out again already faulted in.
+inline constexpr std::size_t kClearedBlocksFrom = std::size_t{32} << 20;
+
+// A block of bytes (at least kClearedBlocksFrom) straight from the system, which hands it
+// out cleared; throws std::bad_alloc. It goes back with ReturnClearedBlock and the same bytes.
+void* TakeClearedBlock(std::size_t bytes);
+void ReturnClearedBlock(void* block, std::size_t bytes) noexcept;
+
+// The allocator of values written whole after they are made: values made without a value
+// (resize, a count-only constructor) are left unset, so that no clearing runs on one thread
+// before the writing. Blocks from kClearedBlocksFrom bytes on are cleared ones.
+template <class T>
+struct UnsetValueAllocator {
+  using value_type = T;
+
+  UnsetValueAllocator() noexcept = default;
+  template <class U>
+  UnsetValueAllocator(const UnsetValueAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kClearedBlocksFrom) return static_cast<T*>(TakeClearedBlock(bytes));
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= kClearedBlocksFrom)
+      ReturnClearedBlock(p, n * sizeof(T));
+    else
+      ::operator delete(p);
+  }
+
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+
+  template <class U>
+  bool operator==(const UnsetValueAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A picture's pixel store: resize and the count-only constructor leave the values unset.
+using PixelStore = std::vector<std::uint32_t, UnsetValueAllocator<std::uint32_t>>;
+
 // Large buffers kept for the process a short while after their last use: a run that
 // follows another soon finds its pictures' memory already faulted in, where fresh memory
 // would cost the system's clearing of every page again (on a machine that hands freed
@@ -42,12 +94,15 @@ inline constexpr std::size_t kSmallestBlockKept = 256 * 1024;
 
 // pixels becomes count values, each value. A kept store of count to count + count / 4
 // values serves when there is one; otherwise new memory, advised, faulted in on the cores.
-// What pixels held before goes back to the store.
+// What pixels held before goes back to the store. A kept store serves takes of its own type.
+void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value);
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value);
 // As TakePixels, but a kept store keeps whatever its last user left in it, for a caller that
 // writes every value itself; new memory is zero.
+void TakeUnsetPixels(PixelStore& pixels, std::size_t count);
 void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count);
 // pixels' memory kept for later takes (or freed); pixels is left empty.
+void GivePixels(PixelStore& pixels) noexcept;
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept;
 
 // A kept block of at least bytes (its size in capacity), with whatever its last user left
@@ -111,16 +166,17 @@ struct KeptBufferAllocator {
 
 // v.assign(count, value); memory the vector has to take anew comes from the kept buffers or
 // is advised before it is written.
-template <class T>
-void AssignOnLargePages(std::vector<T>& v, std::size_t count, const T& value) {
-  if constexpr (sizeof(T) == sizeof(std::uint32_t) && std::is_same_v<T, std::uint32_t>) {
+template <class T, class A>
+void AssignOnLargePages(std::vector<T, A>& v, std::size_t count, const T& value) {
+  if constexpr (std::is_same_v<std::vector<T, A>, PixelStore> ||
+                std::is_same_v<std::vector<T, A>, std::vector<std::uint32_t>>) {
     if (count > v.capacity() && count * sizeof(T) >= kLargePagesFrom) {
       KeptMemory::TakePixels(v, count, value);
       return;
     }
   }
   if (count > v.capacity()) {
-    std::vector<T>().swap(v);
+    std::vector<T, A>().swap(v);
     v.reserve(count);
     AdviseLargePages(v.data(), v.capacity() * sizeof(T));
     FaultInOnCores(v.data(), count * sizeof(T));

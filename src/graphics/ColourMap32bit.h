@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/Optional.h"
 
 namespace KyvSoftware::Graphics {
 
 class CColourMap32bit {
  public:
-  using Pixels = std::vector<std::uint32_t>;
+  // Values made by resize are left unset: every writer of the store sets what it sizes.
+  using Pixels = PixelStore;
 
   // Raw access to the insides for code that fills a map itself.
   struct ImplDataRefs {

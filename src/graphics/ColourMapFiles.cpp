@@ -25,6 +25,14 @@ void SwapRedAndBlue(std::uint32_t* pixels, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) pixels[i] = ARGBu32le::FromABGR(pixels[i]).value;
 }
 
+// The decoded pixels, red and blue exchanged, as a map's store.
+CColourMap32bit::Pixels SwappedRedAndBlue(std::vector<std::uint32_t>&& decoded, std::size_t count) {
+  CColourMap32bit::Pixels pixels(count);
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = ARGBu32le::FromABGR(decoded[i]).value;
+  std::vector<std::uint32_t>().swap(decoded);
+  return pixels;
+}
+
 std::size_t PixelCount(const CColourMap32bit& map) {
   const CommonTypes::SizeI size = map.GetSize();
   return std::size_t(std::uint32_t(size.width)) * std::uint32_t(size.height);
@@ -74,13 +82,14 @@ bool WithExistingFile(const char* path, Read&& read) {
   return read(stream);
 }
 
-void SetMapPixels(CColourMap32bit& map, std::vector<std::uint32_t>&& pixels, std::uint32_t width,
+void SetMapPixels(CColourMap32bit& map, CColourMap32bit::Pixels&& pixels, std::uint32_t width,
                   std::uint32_t height) {
   auto refs = map.ImplData();
   refs.pixels->swap(pixels);
   *refs.width = width;
   *refs.height = height;
 }
+
 
 bool SaveEncoded(const CColourMap32bit& map, IArchiverStream& stream,
                  const ImageIOParameters& parameters, bool jpeg) {
@@ -216,7 +225,7 @@ namespace {
 bool LoadTga32(CColourMap32bit& map, IArchiverStream& stream) {
   TGAFILE file;
   if (!LoadTGAFile(stream, file) || file.bitsPerPixel != 32) return false;
-  std::vector<std::uint32_t> pixels(std::size_t{file.width} * file.height);
+  CColourMap32bit::Pixels pixels(std::size_t{file.width} * file.height);
   if (!pixels.empty()) std::memcpy(pixels.data(), file.pixels.data(), pixels.size() * 4);
   SwapRedAndBlue(pixels.data(), pixels.size());
   SetMapPixels(map, std::move(pixels), file.width, file.height);
@@ -260,8 +269,8 @@ bool LoadFromPng(CColourMap32bit& map, IArchiverStream& stream) {
   DIB_ARGB image;
   image.premultiplied = false;
   if (!MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(), unsigned(got), image)) return false;
-  SwapRedAndBlue(image.pixels.data(), image.pixels.size());
-  SetMapPixels(map, std::move(image.pixels), image.width, image.height);
+  const std::size_t count = image.pixels.size();
+  SetMapPixels(map, SwappedRedAndBlue(std::move(image.pixels), count), image.width, image.height);
   return true;
 }
 
@@ -273,10 +282,7 @@ std::unique_ptr<CColourMap32bit> Cm32FromDIB(DIB_ARGB&& image) {
   const std::size_t count = std::size_t{image.width} * image.height;
   if (count == 0 || image.pixels.size() < count) return nullptr;
   auto map = std::make_unique<CColourMap32bit>();
-  std::vector<std::uint32_t> pixels = std::move(image.pixels);
-  pixels.resize(count);
-  SwapRedAndBlue(pixels.data(), count);
-  SetMapPixels(*map, std::move(pixels), image.width, image.height);
+  SetMapPixels(*map, SwappedRedAndBlue(std::move(image.pixels), count), image.width, image.height);
   *map->ImplData().premultiplied = image.premultiplied;
   return map;
 }

@@ -270,7 +270,8 @@ bool CreateDIBFromBitmap(const BitmapImageDesc& bitmap, DIB_ARGB& dib) {
   dib.height = std::uint32_t(size.height);
   SetResolution(bitmap.pointsWide > 0 ? bitmap.pointsWide : bitmap.pixelsWide,
                 bitmap.pointsHigh > 0 ? bitmap.pointsHigh : bitmap.pixelsHigh, dib);
-  dib.pixels = straight.detach().pixels;
+  const CColourMap32bit::Pixels detached = straight.detach().pixels;
+  dib.pixels.assign(detached.begin(), detached.end());
   dib.pixels.resize(std::size_t{dib.width} * dib.height, 0);
   const bool premultiply = dib.premultiplied;
   for (std::uint32_t& pixel : dib.pixels) {

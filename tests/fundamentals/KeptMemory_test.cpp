@@ -86,6 +86,74 @@ TEST_F(KeptMemoryTest, AStoreGivenBackServesTheNextTakeOfItsSizeSetToTheValueAsk
   EXPECT_EQ(KeptMemory::BytesKept(), before - kCount * sizeof(std::uint32_t) + kCount / 4 * 3 * sizeof(std::uint32_t));
 }
 
+// Stores whose resize sets no value: whatever a kept or recycled block held must never show.
+TEST_F(KeptMemoryTest, APictureStoreFreshOrKeptHoldsExactlyTheValuesAPlainAssignWould) {
+  constexpr std::size_t kFrom = kLargePagesFrom / sizeof(std::uint32_t);
+  constexpr std::size_t kCleared = kClearedBlocksFrom / sizeof(std::uint32_t);
+  constexpr std::uint32_t kDirt = 0xDEADBEEFu;
+  struct Case {
+    std::size_t count;
+    std::size_t keptCapacity;  // 0: nothing kept before the take
+    std::size_t keptSize;
+  };
+  const Case cases[] = {
+      {1, 0, 0},
+      {1000, 0, 0},
+      {kFrom - 1, 0, 0},
+      {kFrom, 0, 0},
+      {kCount, 0, 0},
+      {kCleared - 1, 0, 0},
+      {kCleared, 0, 0},
+      {kFrom, kFrom, kFrom},
+      {kFrom, kFrom + kFrom / 4, kFrom},
+      {kCount, kCount, kCount},
+      {kCount, kCount, kCount / 2},           // more values than the kept store held
+      {kCount, kCount + kCount / 4, kCount},  // the most a take accepts
+      {kCount - kCount / 5, kCount, kCount},  // fewer values than it held
+      {kCount, kCount + kCount / 4 + 1, kCount},  // too large: fresh memory
+      {kCleared, kCleared, kCleared},
+  };
+  for (const std::uint32_t value : {0u, 0xFF00FF00u, 0xFFFFFFFFu}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "count " << c.count << " kept " << c.keptCapacity << " value " << value);
+      KeptMemory::ReleaseAll();
+      if (c.keptCapacity != 0) {
+        PixelStore kept;
+        kept.reserve(c.keptCapacity);
+        kept.assign(c.keptSize, kDirt);
+        KeptMemory::GivePixels(kept);
+        ASSERT_EQ(KeptMemory::BytesKept(), c.keptCapacity * sizeof(std::uint32_t));
+      } else {
+        // A dirty block of the same size just freed, for the allocator to hand out again.
+        PixelStore dirty(c.count, kDirt);
+        PixelStore().swap(dirty);
+      }
+      PixelStore taken;
+      KeptMemory::TakePixels(taken, c.count, value);
+      const std::vector<std::uint32_t> plain(c.count, value);
+      ASSERT_EQ(taken.size(), plain.size());
+      EXPECT_TRUE(std::equal(taken.begin(), taken.end(), plain.begin()));
+      const bool served = c.keptCapacity >= c.count && c.keptCapacity <= c.count + c.count / 4;
+      EXPECT_EQ(KeptMemory::BytesKept(), served ? 0u : c.keptCapacity * sizeof(std::uint32_t));
+      if (value == 0 && c.keptCapacity == 0) {
+        // An unset take of new memory is zero too, however dirty the block freed before it.
+        PixelStore unset;
+        KeptMemory::ReleaseAll();
+        PixelStore dirty(c.count, kDirt);
+        PixelStore().swap(dirty);
+        KeptMemory::TakeUnsetPixels(unset, c.count);
+        ASSERT_EQ(unset.size(), plain.size());
+        EXPECT_TRUE(std::equal(unset.begin(), unset.end(), plain.begin()));
+      }
+      // Taken again over itself: what it held goes back and serves the next take.
+      std::fill(taken.begin(), taken.end(), kDirt);
+      KeptMemory::TakePixels(taken, c.count, value);
+      ASSERT_EQ(taken.size(), plain.size());
+      EXPECT_TRUE(std::equal(taken.begin(), taken.end(), plain.begin()));
+    }
+  }
+}
+
 TEST_F(KeptMemoryTest, SmallStoresAreNeverKept) {
   std::vector<std::uint32_t> small(1000, 1u);
   KeptMemory::GivePixels(small);

@@ -97,7 +97,7 @@ TEST(ColourMap32bit, SetDataSwapDetach) {
   EXPECT_EQ(PixelsOf(other), pixels);
 
   auto detached = other.detach();
-  EXPECT_EQ(detached.pixels, pixels);
+  EXPECT_EQ(std::vector<std::uint32_t>(detached.pixels.begin(), detached.pixels.end()), pixels);
   EXPECT_EQ(detached.width, 2u);
   EXPECT_EQ(detached.height, 3u);
   EXPECT_TRUE(detached.premultiplied);
@@ -133,10 +133,12 @@ TEST(ColourMap32bit, ResizeAndFillNeverLeavesFewerPixelsThanTheSize) {
   for (const Case c : {Case{6, 6}, Case{2, 6}, Case{0, 6}, Case{9, 9}}) {
     map.ResizeAndFill(c.count, 0xABu);
     EXPECT_EQ(refs.pixels->size(), c.expected) << "count " << c.count;
-    EXPECT_EQ(*refs.pixels, std::vector<std::uint32_t>(c.expected, 0xABu)) << "count " << c.count;
+    EXPECT_EQ(std::vector<std::uint32_t>(refs.pixels->begin(), refs.pixels->end()), std::vector<std::uint32_t>(c.expected, 0xABu))
+        << "count " << c.count;
   }
   map.Fill(5);  // walks width x height: the 3 extra pixels stay
-  EXPECT_EQ(*refs.pixels, (std::vector<std::uint32_t>{5, 5, 5, 5, 5, 5, 0xAB, 0xAB, 0xAB}));
+  EXPECT_EQ(std::vector<std::uint32_t>(refs.pixels->begin(), refs.pixels->end()),
+            (std::vector<std::uint32_t>{5, 5, 5, 5, 5, 5, 0xAB, 0xAB, 0xAB}));
 
   CColourMap32bit one;
   *one.ImplData().width = 1;

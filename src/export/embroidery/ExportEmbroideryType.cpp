@@ -270,7 +270,7 @@ bool CExportEmbroideryType::ProcessSteps() {
 
 CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4::IEmbSubDesign& design) {
   const auto params = Zr4::Drawing::EmbStitchDrawingParams::Make3D(Zr4::Drawing::CutOutFill{}, -1.0f, 0, {});
-  std::vector<std::uint32_t> pixels;
+  Graphics::CColourMap32bit::Pixels pixels;
   CommonTypes::SizeI size{0, 0};
   Zr4::BitmapFromDesignTransform transform;
   const Zr4::COneOrManyDesigns designs(design);

@@ -107,7 +107,8 @@ std::vector<std::shared_ptr<Zr4::IEmbSubDesign>> MergedForDrawing(const Zr4::COn
                                                      Zr4::StitchAlgorithms::AlignmentBehaviour::KeepAndMerge);
 }
 
-std::uint8_t* Bytes(std::vector<std::uint32_t>& pixels) {
+template <class Store>
+std::uint8_t* Bytes(Store& pixels) {
   return reinterpret_cast<std::uint8_t*>(pixels.data());
 }
 
@@ -123,16 +124,19 @@ bool SameDesigns(const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& a,
 
 // The sized drawing; boundsOfMany, when given, are the bounds of the designs as given,
 // which serve when they are drawn without being merged.
+template <class Store>
 void DrawFitted(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingParams& params, int width, int height,
-                std::vector<std::uint32_t>& pixels, unsigned background, BitmapFromDesignTransform* transform,
+                Store& pixels, unsigned background, BitmapFromDesignTransform* transform,
                 const RectI* boundsOfMany);
 
-}  // namespace
+template <class Store>
+void DrawDesign(const Zr4::IEmbSubDesign& design, const EmbStitchDrawingParams& params, float scale, int width,
+                int height, const float& halfWidth, const float& halfHeight, const PointI& origin, Store& pixels,
+                unsigned background, BitmapFromDesignTransform* transform);
 
-void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
-                             const EmbStitchDrawingParams& params, float scale,
-                             std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
-                             unsigned background, BitmapFromDesignTransform* transform) {
+template <class Store>
+void DrawScaled(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingParams& params, float scale,
+                Store& pixels, CommonTypes::SizeI& size, unsigned background, BitmapFromDesignTransform* transform) {
   const RectI r = PictureBounds(params, designs.AsMany());
   const int width = HasPoints(r) ? PictureSide(static_cast<float>(Extent(r.left, r.right) + 8) * scale) : 0;
   const int height = HasPoints(r) ? PictureSide(static_cast<float>(Extent(r.top, r.bottom) + 8) * scale) : 0;
@@ -146,6 +150,22 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
   size = CommonTypes::SizeI{width, height};
 }
 
+}  // namespace
+
+void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
+                             const EmbStitchDrawingParams& params, float scale,
+                             std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
+                             unsigned background, BitmapFromDesignTransform* transform) {
+  DrawScaled(designs, params, scale, pixels, size, background, transform);
+}
+
+void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
+                             const EmbStitchDrawingParams& params, float scale, PixelStore& pixels,
+                             CommonTypes::SizeI& size, unsigned background,
+                             BitmapFromDesignTransform* transform) {
+  DrawScaled(designs, params, scale, pixels, size, background, transform);
+}
+
 void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const EmbStitchDrawingParams& params, int width, int height,
                              std::vector<std::uint32_t>& pixels, unsigned background,
@@ -155,8 +175,9 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
 
 namespace {
 
+template <class Store>
 void DrawFitted(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingParams& params, int width, int height,
-                std::vector<std::uint32_t>& pixels, unsigned background, BitmapFromDesignTransform* transform,
+                Store& pixels, unsigned background, BitmapFromDesignTransform* transform,
                 const RectI* boundsOfMany) {
   CheckWidth(width);
   const std::size_t count = PixelCount(width, height);
@@ -182,8 +203,8 @@ void DrawFitted(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingPar
   SetTransform(transform != nullptr ? *transform : local, origin, halfWidth, halfHeight, s, width,
                height);
 
-  Make3dBitmapFromDesign_(*merged.front(), params, s, width, height, halfWidth, halfHeight,
-                          origin, pixels, background, nullptr);
+  DrawDesign(*merged.front(), params, s, width, height, halfWidth, halfHeight, origin, pixels, background,
+             nullptr);
   std::vector<std::uint32_t> layer;
   for (std::size_t i = 1; i < merged.size(); ++i) {
     Make3dBitmapFromDesign_(*merged[i], params, s, width, height, halfWidth, halfHeight, origin,
@@ -202,6 +223,15 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
                              int height, const float& halfWidth, const float& halfHeight,
                              const PointI& origin, std::vector<std::uint32_t>& pixels,
                              unsigned background, BitmapFromDesignTransform* transform) {
+  DrawDesign(design, params, scale, width, height, halfWidth, halfHeight, origin, pixels, background, transform);
+}
+
+namespace {
+
+template <class Store>
+void DrawDesign(const Zr4::IEmbSubDesign& design, const EmbStitchDrawingParams& params, float scale, int width,
+                int height, const float& halfWidth, const float& halfHeight, const PointI& origin, Store& pixels,
+                unsigned background, BitmapFromDesignTransform* transform) {
   using namespace Zr4::Drawing;
   CheckWidth(width);
   const int w = std::max(0, width), h = std::max(0, height);
@@ -293,6 +323,8 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
     paint(edges[band], edges[band + 1], false);
   });
 }
+
+}  // namespace
 
 namespace Zr4::Drawing {
 

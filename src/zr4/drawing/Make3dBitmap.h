@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/LargePages.h"
 #include "zr4/drawing/BitmapFromDesignTransform.h"
 #include "zr4/drawing/EmbStitchDrawingParams.h"
 #include "zr4/drawing/OneOrManyDesigns.h"
@@ -22,6 +23,10 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const Zr4::Drawing::EmbStitchDrawingParams& params, float scale,
                              std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
                              unsigned background, Zr4::BitmapFromDesignTransform* transform);
+void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
+                             const Zr4::Drawing::EmbStitchDrawingParams& params, float scale,
+                             PixelStore& pixels, CommonTypes::SizeI& size, unsigned background,
+                             Zr4::BitmapFromDesignTransform* transform);
 
 // The designs merged, fitted and centred into width x height pixels with at least two
 // design units of room on every side; later designs are laid over earlier ones. Nothing

@@ -499,7 +499,7 @@ TEST(PictureExport, PicturesInAStoreOfOtherPixelsAreThoseInFreshMemory) {
           // The picture's whole store, as drawn, given back full of another picture's pixels.
           auto earlier = drawn(cores);
           ASSERT_TRUE(earlier.has_value());
-          std::vector<std::uint32_t>& pixels = *earlier->bitmap->ImplData().pixels;
+          auto& pixels = *earlier->bitmap->ImplData().pixels;
           pixels.resize(pixels.capacity());
           std::fill(pixels.begin(), pixels.end(), left);
         }

@@ -588,8 +588,8 @@ TEST(ExpressEmbroidery, LayersReadThroughTheirKeysKeepTheRenderersOrder) {
     EXPECT_FALSE(a.redBlueExchanged);
     EXPECT_TRUE(b.redBlueExchanged);
     ASSERT_EQ(a.colourIndices, b.colourIndices);
-    const std::vector<std::uint32_t>& words = *a.bitmap->ImplData().pixels;
-    std::vector<std::uint32_t> exchanged = *b.bitmap->ImplData().pixels;
+    const Graphics::CColourMap32bit::Pixels& words = *a.bitmap->ImplData().pixels;
+    Graphics::CColourMap32bit::Pixels exchanged = *b.bitmap->ImplData().pixels;
     for (std::uint32_t& word : exchanged) word = Exchanged(word);
     ASSERT_EQ(exchanged, words);
     EXPECT_EQ(*LayerIndexMap(b, 0).ImplData().pixels, *LayerIndexMap(a, 0).ImplData().pixels);
