@@ -38,19 +38,24 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept {
 }
 
 void FaultInOnCores(void* data, std::size_t bytes) noexcept {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  if (data == nullptr || bytes < kLargePagesFrom) return;
+  if (bytes < kLargePagesFrom) return;
   // Pieces of whole large pages, a few for each core.
-  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
+  FaultInOnCores(data, bytes, std::size_t{4} << 20);
+}
+
+void FaultInOnCores(void* data, std::size_t bytes, std::size_t piece) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (data == nullptr || bytes == 0) return;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = begin + bytes;
   const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = begin & ~(pageSize - 1);
-  const std::size_t pieces = static_cast<std::size_t>((end - first + kPiece - 1) / kPiece);
+  const std::uintptr_t step = std::max<std::uintptr_t>(pageSize, (piece + pageSize - 1) & ~(pageSize - 1));
+  const std::size_t pieces = static_cast<std::size_t>((end - first + step - 1) / step);
   try {
-    ForEachOnCores(pieces, [first, end](std::size_t i) {
-      const std::uintptr_t from = first + i * kPiece;
-      const std::uintptr_t to = std::min(end, from + kPiece);
+    ForEachOnCores(pieces, [first, end, step](std::size_t i) {
+      const std::uintptr_t from = first + i * step;
+      const std::uintptr_t to = std::min(end, from + step);
       // A refusal (an older kernel) leaves the pages to the writing.
       (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     });
@@ -60,6 +65,7 @@ void FaultInOnCores(void* data, std::size_t bytes) noexcept {
 #else
   (void)data;
   (void)bytes;
+  (void)piece;
 #endif
 }
 

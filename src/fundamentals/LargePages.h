@@ -27,6 +27,9 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 // writing. Only a request: where the system declines, the writing takes the memory as
 // ever.
 void FaultInOnCores(void* data, std::size_t bytes) noexcept;
+// The same for a buffer of any size, in pieces of about piece bytes (whole pages) shared
+// among the cores.
+void FaultInOnCores(void* data, std::size_t bytes, std::size_t piece) noexcept;
 
 // From this size on the C library maps every block anew anyway; below it, freed blocks are
 // handed out again already faulted in.

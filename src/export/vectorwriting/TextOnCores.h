@@ -9,47 +9,22 @@
 #include <typeinfo>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::Graphics {
 
 namespace TextOnCoresDetail {
 
-// The pages of [data, data + bytes) given their memory on the cores, a few pieces for each
-// core: a file's fresh bytes cost the system's clearing of every page, and asked for at once
-// they cost less than faulted in page by page as the bytes are first written. Only a request:
-// where the system declines, the writing takes the memory as ever. The bytes held stay.
+// A file's fresh bytes cost the system's clearing of every page: asked for on the cores at
+// once, a few pieces for each core, they cost less than faulted in page by page as the
+// bytes are first written.
 inline void FaultInFreshBytes(std::uint8_t* data, std::size_t bytes) noexcept {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr std::size_t kLeast = std::size_t{256} << 10;
-  if (data == nullptr || bytes < kLeast) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
-  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data) + bytes;
-  const std::size_t threads = WorkPool::Shared().Threads();
-  const std::uintptr_t piece =
-      std::max<std::uintptr_t>(kLeast, ((last - first) / (2 * threads) + page - 1) & ~(page - 1));
-  const std::size_t pieces = static_cast<std::size_t>((last - first + piece - 1) / piece);
-  try {
-    ForEachOnCores(pieces, [first, last, piece](std::size_t i) {
-      const std::uintptr_t from = first + i * piece;
-      const std::uintptr_t to = std::min(last, from + piece);
-      (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    });
-  } catch (...) {
-    // Nothing is lost: the writing faults in what was not.
-  }
-#else
-  (void)data;
-  (void)bytes;
-#endif
+  if (bytes < kLeast) return;
+  FaultInOnCores(data, bytes, std::max(kLeast, bytes / (2 * WorkPool::Shared().Threads())));
 }
 
 // Into a plain memory stream at its end the texts are laid on the cores, the bytes they
