@@ -40,11 +40,23 @@ inline constexpr std::size_t kClearedBlocksFrom = std::size_t{32} << 20;
 void* TakeClearedBlock(std::size_t bytes);
 void ReturnClearedBlock(void* block, std::size_t bytes) noexcept;
 
+// An allocator's making of values: one made without a value is left unset.
+struct ConstructsUnset {
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // The allocator of values written whole after they are made: values made without a value
 // (resize, a count-only constructor) are left unset, so that no clearing runs on one thread
 // before the writing. Blocks from kClearedBlocksFrom bytes on are cleared ones.
 template <class T>
-struct UnsetValueAllocator {
+struct UnsetValueAllocator : ConstructsUnset {
   using value_type = T;
 
   UnsetValueAllocator() noexcept = default;
@@ -62,15 +74,6 @@ struct UnsetValueAllocator {
       ReturnClearedBlock(p, n * sizeof(T));
     else
       ::operator delete(p);
-  }
-
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 
   template <class U>
@@ -127,7 +130,7 @@ void ReleaseAll() noexcept;
 // from the kept memory (or are new, advised and faulted in on the cores) and go back to it,
 // and values made without a value (resize) are left unset, not cleared on one thread.
 template <class T>
-struct KeptBufferAllocator {
+struct KeptBufferAllocator : ConstructsUnset {
   using value_type = T;
 
   KeptBufferAllocator() noexcept = default;
@@ -150,15 +153,6 @@ struct KeptBufferAllocator {
   void deallocate(T* p, std::size_t n) noexcept {
     if (n * sizeof(T) >= kLargePagesFrom && KeptMemory::GiveBlock(p, n * sizeof(T))) return;
     ::operator delete(p);
-  }
-
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 
   template <class U>
