@@ -333,8 +333,9 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
   X11::Client x;
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.IsConnected()) GTEST_SKIP() << "needs an X server";
   const WaitCase& c = GetParam();
-  // The cutting of 1,000 shapes' lines: a run of seconds.
-  constexpr int kShapes = 1000;
+  // The cutting of 2,000 shapes' lines: a run long enough on many cores for the sheet to
+  // wait on it (1,000 may be over before the sheet comes).
+  constexpr int kShapes = 2000;
   Places places;
   {
     ScopedMemoryDefaults defaults;
