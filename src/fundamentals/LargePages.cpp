@@ -306,7 +306,7 @@ void TakeStore(PixelStore& pixels, std::size_t count, std::uint32_t value, bool 
     FillOnCores(pixels.data(), count, value);
 }
 
-void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value, bool fillKept) {
+void TakePlain(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
   GivePixels(pixels);
   const std::size_t most = count + count / 4;
   Kept taken;
@@ -322,7 +322,7 @@ void TakePixelsFilling(std::vector<std::uint32_t>& pixels, std::size_t count, st
       pixels.resize(count);
     else
       pixels.resize(count, value);
-    if (fillKept) FillOnCores(pixels.data(), std::min(count, held), value);
+    FillOnCores(pixels.data(), std::min(count, held), value);
     return;
   }
   pixels.reserve(count);
@@ -341,11 +341,7 @@ void TakePixels(PixelStore& pixels, std::size_t count, std::uint32_t value) { Ta
 void TakeUnsetPixels(PixelStore& pixels, std::size_t count) { TakeStore(pixels, count, 0u, false); }
 
 void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
-  TakePixelsFilling(pixels, count, value, true);
-}
-
-void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count) {
-  TakePixelsFilling(pixels, count, 0u, false);
+  TakePlain(pixels, count, value);
 }
 
 void GivePixels(PixelStore& pixels) noexcept { GiveStore(pixels); }

@@ -106,7 +106,6 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
 // As TakePixels, but a kept store keeps whatever its last user left in it, for a caller that
 // writes every value itself; new memory is zero.
 void TakeUnsetPixels(PixelStore& pixels, std::size_t count);
-void TakeUnsetPixels(std::vector<std::uint32_t>& pixels, std::size_t count);
 // pixels' memory kept for later takes (or freed); pixels is left empty.
 void GivePixels(PixelStore& pixels) noexcept;
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept;
