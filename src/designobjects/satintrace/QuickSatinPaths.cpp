@@ -418,12 +418,24 @@ int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
 void CQuickSatin_Impl::FindNearest(const PointI& a, const PointI& b) {
   m_known.clear();
   KnownNearest first{a, -1.0, 0, 0, true}, second{b, -1.0, 0, 0, true};
+  // Both searches at once, a in the low lane and b in the high one, each square made as
+  // SquaredDistance makes it. A square is finite, so the first point beats the infinite
+  // start as it beats no distance at all.
+  const __m128d qx = _mm_set_pd(static_cast<double>(b.x), static_cast<double>(a.x));
+  const __m128d qy = _mm_set_pd(static_cast<double>(b.y), static_cast<double>(a.y));
+  __m128d least = _mm_set1_pd(HUGE_VAL);
   for (std::size_t i = 0; i < m_paths.size(); ++i) {
-    for (std::size_t k = 0; k < m_paths[i].size(); ++k) {
-      const double da = SquaredDistance(m_paths[i][k], a);
-      const double db = SquaredDistance(m_paths[i][k], b);
-      if (first.distance < 0 || da < first.distance) first = {a, da, i, k, true};
-      if (second.distance < 0 || db < second.distance) second = {b, db, i, k, true};
+    const Path& path = m_paths[i];
+    const PointI* points = path.data();
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      const __m128d dx = _mm_sub_pd(_mm_set1_pd(static_cast<double>(points[k].x)), qx);
+      const __m128d dy = _mm_sub_pd(_mm_set1_pd(static_cast<double>(points[k].y)), qy);
+      const __m128d d = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+      const int closer = _mm_movemask_pd(_mm_cmplt_pd(d, least));
+      if (closer == 0) continue;
+      if ((closer & 1) != 0) first = {a, _mm_cvtsd_f64(d), i, k, true};
+      if ((closer & 2) != 0) second = {b, _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)), i, k, true};
+      least = _mm_min_pd(d, least);
     }
   }
   // Without any point every search answers as before.

@@ -394,6 +394,75 @@ TEST(QuickSatinRouting, NearestPointsFoundOnceAreThoseEverySearchFinds) {
   EXPECT_GT(splitsTwice, 20);
 }
 
+// The pass before the splits measures as every later search does where the squares no
+// longer fit a double exactly: points and searches far apart across the whole int range,
+// where distinct squares round to one value and the first of them must still win.
+TEST(QuickSatinRouting, NearestPointsFoundOnceKeepTheFirstOfSquaresThatRoundAlike) {
+  std::mt19937 random(2027);
+  constexpr int kMost = 2147483647;
+  constexpr int kLeast = -kMost - 1;
+  const std::vector<int> edges = {kLeast, kLeast + 1, -1073741824, -46341, -3, 0, 3, 46341, 1073741824, kMost - 1, kMost};
+  int tiesOfRounding = 0;
+  int splits = 0;
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    std::uniform_int_distribution<std::size_t> edge(0, edges.size() - 1);
+    std::uniform_int_distribution<int> jitter(-2, 2);
+    const auto near = [&](int value) {
+      const long long moved = static_cast<long long>(value) + jitter(random);
+      return static_cast<int>(std::clamp<long long>(moved, kLeast, kMost));
+    };
+    const auto somewhere = [&]() { return PointI{near(edges[edge(random)]), near(edges[edge(random)])}; };
+    // Runs of single steps across the line to a far search: their squares differ by less
+    // than a double holds there, so whole stretches of them round to one value.
+    std::vector<std::vector<PointI>> paths(1 + drawing % 4);
+    for (auto& path : paths) {
+      const int n = 1 + static_cast<int>(random() % 60);
+      PointI p = somewhere();
+      const bool across = random() % 2 == 0;
+      const int step = p.y > 0 || p.x > 0 ? -1 : 1;
+      for (int k = 0; k < n; ++k) {
+        path.push_back(p);
+        if (random() % 8 == 0) p = somewhere();
+        else if (across) p.y += step;
+        else p.x += step;
+      }
+    }
+    const PointI from = drawing % 5 == 0 ? paths[0][0] : somewhere();
+    const PointI to = drawing % 7 == 0 ? from : somewhere();
+    const auto squares = [&](PointI q) {
+      std::vector<double> all;
+      for (const auto& path : paths)
+        for (const PointI& p : path) {
+          const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+          all.push_back(dx * dx + dy * dy);
+        }
+      return all;
+    };
+    for (const PointI q : {from, to}) {
+      const std::vector<double> all = squares(q);
+      const double least = *std::min_element(all.begin(), all.end());
+      if (std::count(all.begin(), all.end(), least) > 1) ++tiesOfRounding;
+    }
+    CQuickSatin_Impl plain, known;
+    for (const auto& path : paths) {
+      plain.Paths().push_back(path);
+      known.Paths().push_back(path);
+    }
+    known.FindNearest(from, to);
+    plain.SplitClosestPath(from);
+    known.SplitClosestPath(from);
+    plain.SplitClosestPath(to);
+    known.SplitClosestPath(to);
+    known.ForgetNearest();
+    const std::vector<std::vector<PointI>> a(plain.Paths().begin(), plain.Paths().end());
+    const std::vector<std::vector<PointI>> b(known.Paths().begin(), known.Paths().end());
+    ASSERT_EQ(b, a) << drawing;
+    splits += static_cast<int>(a.size() - paths.size());
+  }
+  EXPECT_GT(tiesOfRounding, 30);
+  EXPECT_GT(splits, 100);
+}
+
 }  // namespace
 }  // namespace quick_satin_routing_test
 }  // namespace SatinTraceTests
