@@ -154,6 +154,8 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
   NearestPixel best;
   if (cells_.empty()) return best;
   ++search_;
+  PointI bestAt{0, 0};    // the best pixel in the bitmap
+  bool measured = false;  // whether best.distance is its distance yet
   const std::int64_t cx0 = FloorDivision(std::int64_t{position.x} - origin_.x, cellSize_);
   const std::int64_t cy0 = FloorDivision(std::int64_t{position.y} - origin_.y, cellSize_);
   const auto gap = [](std::int64_t c, std::int64_t n) { return c < 0 ? -c : (c >= n ? c - (n - 1) : 0); };
@@ -217,13 +219,22 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
         const PointI p{local.x + part.offset.x, local.y + part.offset.y};
         const std::int64_t sq = SquaredDistance(position, p);
         if (best.part && sq > best.squared) return true;
-        const double d = Maths::DistanceBetween2Points(position, p);
+        // The distance decides only between equal squares: measured only for those.
+        const bool tie = best.part && sq == best.squared;
+        double d = 0;
+        if (tie) {
+          if (!measured) best.distance = Maths::DistanceBetween2Points(position, bestAt);
+          measured = true;
+          d = Maths::DistanceBetween2Points(position, p);
+        }
         if (BeatenBy(best, sq, d, k, i)) {
           best.part = k;
           best.index = i;
           best.pixel = local;
           best.squared = sq;
           best.distance = d;
+          bestAt = p;
+          measured = tie;
         }
         return false;
       };
@@ -243,6 +254,7 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
       }
     }
   }
+  if (best.part && !measured) best.distance = Maths::DistanceBetween2Points(position, bestAt);
   return best;
 }
 
