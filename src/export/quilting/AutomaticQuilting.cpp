@@ -1,6 +1,8 @@
 #include "export/quilting/AutomaticQuilting.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -218,7 +220,6 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   // cores, each within its own runs, then across the stretches' edges here, and every run's
   // root, the area's first run, is that of the joins in row order.
   std::vector<std::size_t> parent(runs.size());
-  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
   // Joins each row of runs [from, to), whole rows, with the row above it there.
   const auto joinRows = [&runs, &parent](std::size_t from, std::size_t to) {
     for (std::size_t above = from, i = from; i < to;) {
@@ -251,7 +252,11 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   }
   stretchStarts.push_back(runs.size());
   const std::size_t stretchCount = stretchStarts.size() - 1;
-  ForEachOnCores(stretchCount, [&](std::size_t k) { joinRows(stretchStarts[k], stretchStarts[k + 1]); });
+  // A stretch's joins reach only its own runs' entries.
+  ForEachOnCores(stretchCount, [&](std::size_t k) {
+    for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i) parent[i] = i;
+    joinRows(stretchStarts[k], stretchStarts[k + 1]);
+  });
   for (std::size_t k = 1; k < stretchCount; ++k) {
     // The last row before the edge and the first after it.
     const std::size_t edge = stretchStarts[k];
@@ -272,31 +277,69 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   });
   std::vector<std::size_t>().swap(parent);
 
-  // The areas numbered by their first runs, in row order.
+  // The areas numbered by their first runs, in row order: a root is its area's first run,
+  // so an area's number is the count of roots before its own. Numbered, counted and grouped
+  // a stretch at a time on the cores.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> rootsBefore(stretchCount + 1, 0);
+  ForEachOnCores(stretchCount, [&](std::size_t k) {
+    std::size_t roots = 0;
+    for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i) roots += rootOf[i] == i ? 1 : 0;
+    rootsBefore[k + 1] = roots;
+  });
+  for (std::size_t k = 0; k < stretchCount; ++k) rootsBefore[k + 1] += rootsBefore[k];
+  const std::size_t areaCount = std::min(rootsBefore[stretchCount], kMostParts);
   std::vector<std::size_t> areaOf(runs.size(), kNone);
-  std::vector<std::size_t> runCounts;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::size_t root = rootOf[i];
-    std::size_t area = areaOf[root];
-    if (area == kNone) {
-      if (runCounts.size() == kMostParts) continue;
-      area = areaOf[root] = runCounts.size();
-      runCounts.push_back(0);
+  ForEachOnCores(stretchCount, [&](std::size_t k) {
+    std::size_t area = rootsBefore[k];
+    for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i)
+      if (rootOf[i] == i) {
+        // Areas past the most are left out, as a scan that stops numbering leaves them.
+        if (area < areaCount) areaOf[i] = area;
+        ++area;
+      }
+  });
+  // Each group of stretches' runs of each area, counted once every root has its number; a
+  // count a group and area, so with many areas the stretches go in fewer groups.
+  constexpr std::size_t kMostCounts = std::size_t{1} << 16;
+  const std::size_t groupCount =
+      std::max<std::size_t>(1, std::min(stretchCount, kMostCounts / std::max<std::size_t>(areaCount, 1)));
+  std::vector<std::size_t> groupStarts(groupCount + 1);
+  for (std::size_t g = 0; g <= groupCount; ++g) groupStarts[g] = stretchStarts[g * stretchCount / groupCount];
+  std::vector<std::vector<std::size_t>> countsIn(groupCount);
+  ForEachOnCores(groupCount, [&](std::size_t g) {
+    std::vector<std::size_t>& counts = countsIn[g];
+    counts.assign(areaCount, 0);
+    for (std::size_t i = groupStarts[g]; i < groupStarts[g + 1]; ++i) {
+      if (rootOf[i] == i) {
+        if (areaOf[i] != kNone) ++counts[areaOf[i]];
+        continue;
+      }
+      // Only roots are read across the groups.
+      const std::size_t area = areaOf[rootOf[i]];
+      areaOf[i] = area;
+      if (area != kNone) ++counts[area];
     }
-    areaOf[i] = area;
-    ++runCounts[area];
-  }
-  const std::size_t areaCount = runCounts.size();
-  // Each area's runs together, in row order.
+  });
+  // Each area's runs together, in row order: a group's share of an area goes after the
+  // shares of the groups above it.
   std::vector<std::size_t> firstRun(areaCount + 1, 0);
-  for (std::size_t k = 0; k < areaCount; ++k) firstRun[k + 1] = firstRun[k] + runCounts[k];
-  std::vector<std::size_t> byArea(firstRun.back());
-  {
-    std::vector<std::size_t> next(firstRun.begin(), firstRun.end() - 1);
-    for (std::size_t i = 0; i < runs.size(); ++i)
-      if (areaOf[i] != kNone) byArea[next[areaOf[i]]++] = i;
+  for (std::size_t a = 0; a < areaCount; ++a) {
+    std::size_t at = firstRun[a];
+    for (std::size_t g = 0; g < groupCount; ++g) {
+      const std::size_t count = countsIn[g][a];
+      countsIn[g][a] = at;
+      at += count;
+    }
+    firstRun[a + 1] = at;
   }
+  std::vector<std::size_t> byArea(firstRun.back());
+  ForEachOnCores(groupCount, [&](std::size_t g) {
+    std::vector<std::size_t>& next = countsIn[g];
+    for (std::size_t i = groupStarts[g]; i < groupStarts[g + 1]; ++i)
+      if (areaOf[i] != kNone) byArea[next[areaOf[i]]++] = i;
+  });
+  std::vector<std::vector<std::size_t>>().swap(countsIn);
 
   parts.resize(areaCount);
   ForEachOnCores(areaCount, [&](std::size_t k) {
@@ -546,17 +589,22 @@ class LineMakers {
 
   // Only the list's line is read, after the sewing is done with the list.
   void Add(const ShapeListObjects::CShapeList& list, const Unmade* unmade, PointI offset) {
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_sewn.push_back({&list, unmade, offset});
+      m_added.store(m_sewn.size(), std::memory_order_release);
+      wake = m_sleeping > 0;
     }
-    m_more.notify_one();
+    // Waking a maker costs the sewing a call into the system: only one that sleeps is woken.
+    if (wake) m_more.notify_one();
   }
   // Also when the sewing fails: the makers then end with what was added.
   void SewingEnded() {
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_ended = true;
+      m_endedSeen.store(true, std::memory_order_release);
     }
     m_more.notify_all();
   }
@@ -565,11 +613,18 @@ class LineMakers {
     for (;;) {
       std::size_t i = 0;
       Sewn sewn;
+      AwaitAWhile();
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
+        const auto ready = [this] { return m_taken < m_sewn.size() || m_ended; };
+        if (!ready()) {
+          ++m_sleeping;
+          m_more.wait(hold, ready);
+          --m_sleeping;
+        }
         if (m_taken == m_sewn.size()) return;
         i = m_taken++;
+        m_takenSeen.store(m_taken, std::memory_order_relaxed);
         sewn = m_sewn[i];
       }
       StitchLine line = CollectLine(*sewn.list, sewn.unmade);
@@ -590,11 +645,34 @@ class LineMakers {
     const Unmade* unmade = nullptr;
     PointI offset{0, 0};  // of its part
   };
+  // A list is sewn in about the time a maker makes a third of a line: a maker out of work
+  // looks for the next one a little before it sleeps, and the sewing seldom has one to wake.
+  void AwaitAWhile() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitMicroseconds);
+    for (;;) {
+      for (int k = 0; k < 64; ++k) {
+        if (m_added.load(std::memory_order_acquire) > m_takenSeen.load(std::memory_order_relaxed) ||
+            m_endedSeen.load(std::memory_order_acquire))
+          return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
+      if (std::chrono::steady_clock::now() >= until) return;
+    }
+  }
+  static constexpr int kAwaitMicroseconds = 50;
+
   std::mutex m_lock;
   std::condition_variable m_more;
   std::vector<Sewn> m_sewn;
   std::size_t m_taken = 0;
   bool m_ended = false;
+  int m_sleeping = 0;  // makers waiting on m_more
+  // Read without the lock only to tell whether to look again under it.
+  std::atomic<std::size_t> m_added{0};
+  std::atomic<std::size_t> m_takenSeen{0};
+  std::atomic<bool> m_endedSeen{false};
   StitchLines m_lines;  // one for each part at most
   const LineFinish* m_finish;
 };
