@@ -178,6 +178,9 @@ void CQuickSatin_Impl::GetRouteThruPathsWithOpt(int startPath, int endPath, std:
     }
     if (seed >= minTries && bestMost == 2) break;
     if (seed + 1 >= maxTries) break;
+    // Every path at most once is every path exactly once: no later route can have fewer
+    // repeats or be shorter, so none would replace this one.
+    if (bestMost == 1 && route.size() == m_paths.size()) break;
   }
 }
 

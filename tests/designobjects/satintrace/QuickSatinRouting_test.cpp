@@ -325,6 +325,56 @@ TEST(QuickSatinRouting, NoPathsMakeNothing) {
   EXPECT_TRUE(list.empty());
 }
 
+// The best of the tries is the one every try of the plain loop picks, also where a route
+// through every path once ends the tries early: random graphs of short lines whose ends
+// meet on a small lattice, joined where apart, every pair of start and end paths.
+TEST(QuickSatinRouting, BestRouteIsTheOneEveryTryWouldPick) {
+  std::mt19937 random(1815);
+  int endedEarly = 0;
+  for (int drawing = 0; drawing < 160; ++drawing) {
+    const int side = 2 + drawing % 4;
+    std::uniform_int_distribution<int> node(0, side);
+    std::vector<std::vector<PointI>> paths(1 + drawing % 7);
+    for (auto& path : paths) {
+      const PointI a{10 * node(random), 10 * node(random)};
+      PointI b{10 * node(random), 10 * node(random)};
+      if (b == a) b.x += 10;
+      path = Line(a, b);
+    }
+    auto impl = Graph(paths, drawing % 2 == 0 ? 3 : 0);
+    const int n = static_cast<int>(impl->Paths().size());
+    for (int from = 0; from < n; ++from)
+      for (int to = 0; to < n; ++to) {
+        const int minTries = 8, maxTries = 32;
+        // The plain loop: every try up to the stop rule.
+        std::vector<int> plain;
+        std::size_t bestMost = 0;
+        bool early = false;
+        for (int seed = 0;; ++seed) {
+          std::vector<int> attempt;
+          impl->GetRouteThruPaths(from, to, attempt, seed);
+          std::vector<int> occurrences(static_cast<std::size_t>(n), 0);
+          int most = 0;
+          for (int p : attempt) most = std::max(most, ++occurrences[static_cast<std::size_t>(p)]);
+          const auto m = static_cast<std::size_t>(most);
+          if (seed == 0 || m < bestMost || (m <= bestMost && attempt.size() < plain.size())) {
+            plain = attempt;
+            bestMost = m;
+          }
+          const int tries = n <= 2 ? 1 : maxTries;
+          if (seed >= minTries && bestMost == 2) break;
+          if (seed + 1 >= tries) break;
+          if (bestMost == 1) early = true;
+        }
+        std::vector<int> best;
+        impl->GetRouteThruPathsWithOpt(from, to, best, minTries, maxTries);
+        ASSERT_EQ(best, plain) << drawing << " " << from << " " << to;
+        if (early) ++endedEarly;
+      }
+  }
+  EXPECT_GT(endedEarly, 100);
+}
+
 // The route's searches for the points nearest to its start and end, answered from one pass
 // made before the splits, find what searches of every path find: paths crowded with ties
 // and repeated points, start and end on a path, between paths, far off and equal, splits
