@@ -37,6 +37,21 @@ bool BeatenBy(const NearestPixel& best, std::int64_t sq, double d, std::size_t k
   return k != *best.part ? k < *best.part : i < best.index;
 }
 
+// Between pixels at the squared distance of the best; bestAt is the best's pixel in the
+// bitmap and measured whether best.distance holds its distance yet.
+[[gnu::cold]] void TakeIfNearerOfEqualSquares(NearestPixel& best, bool& measured, PointI& bestAt, PointI position,
+                                              PointI p, PointI local, std::size_t k, std::size_t i) {
+  if (!measured) best.distance = Maths::DistanceBetween2Points(position, bestAt);
+  measured = true;
+  const double d = Maths::DistanceBetween2Points(position, p);
+  if (!BeatenBy(best, best.squared, d, k, i)) return;
+  best.part = k;
+  best.index = i;
+  best.pixel = local;
+  best.distance = d;
+  bestAt = p;
+}
+
 // Cells a side at most, so that parts spread along one line do not make a long grid.
 constexpr std::int64_t kMostCellsASide = 1024;
 // Beyond this the square of a distance no longer fits in 64 bits.
@@ -220,22 +235,16 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
         const std::int64_t sq = SquaredDistance(position, p);
         if (best.part && sq > best.squared) return true;
         // The distance decides only between equal squares: measured only for those.
-        const bool tie = best.part && sq == best.squared;
-        double d = 0;
-        if (tie) {
-          if (!measured) best.distance = Maths::DistanceBetween2Points(position, bestAt);
-          measured = true;
-          d = Maths::DistanceBetween2Points(position, p);
+        if (best.part && sq == best.squared) {
+          TakeIfNearerOfEqualSquares(best, measured, bestAt, position, p, local, k, i);
+          return false;
         }
-        if (BeatenBy(best, sq, d, k, i)) {
-          best.part = k;
-          best.index = i;
-          best.pixel = local;
-          best.squared = sq;
-          best.distance = d;
-          bestAt = p;
-          measured = tie;
-        }
+        best.part = k;
+        best.index = i;
+        best.pixel = local;
+        best.squared = sq;
+        bestAt = p;
+        measured = false;
         return false;
       };
       const std::int64_t column =
