@@ -1,8 +1,6 @@
 #include "export/quilting/AutomaticQuilting.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -589,22 +587,17 @@ class LineMakers {
 
   // Only the list's line is read, after the sewing is done with the list.
   void Add(const ShapeListObjects::CShapeList& list, const Unmade* unmade, PointI offset) {
-    bool wake = false;
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_sewn.push_back({&list, unmade, offset});
-      m_added.store(m_sewn.size(), std::memory_order_release);
-      wake = m_sleeping > 0;
     }
-    // Waking a maker costs the sewing a call into the system: only one that sleeps is woken.
-    if (wake) m_more.notify_one();
+    m_more.notify_one();
   }
   // Also when the sewing fails: the makers then end with what was added.
   void SewingEnded() {
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_ended = true;
-      m_endedSeen.store(true, std::memory_order_release);
     }
     m_more.notify_all();
   }
@@ -613,18 +606,11 @@ class LineMakers {
     for (;;) {
       std::size_t i = 0;
       Sewn sewn;
-      AwaitAWhile();
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        const auto ready = [this] { return m_taken < m_sewn.size() || m_ended; };
-        if (!ready()) {
-          ++m_sleeping;
-          m_more.wait(hold, ready);
-          --m_sleeping;
-        }
+        m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
         if (m_taken == m_sewn.size()) return;
         i = m_taken++;
-        m_takenSeen.store(m_taken, std::memory_order_relaxed);
         sewn = m_sewn[i];
       }
       StitchLine line = CollectLine(*sewn.list, sewn.unmade);
@@ -645,34 +631,11 @@ class LineMakers {
     const Unmade* unmade = nullptr;
     PointI offset{0, 0};  // of its part
   };
-  // A list is sewn in about the time a maker makes a third of a line: a maker out of work
-  // looks for the next one a little before it sleeps, and the sewing seldom has one to wake.
-  void AwaitAWhile() const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitMicroseconds);
-    for (;;) {
-      for (int k = 0; k < 64; ++k) {
-        if (m_added.load(std::memory_order_acquire) > m_takenSeen.load(std::memory_order_relaxed) ||
-            m_endedSeen.load(std::memory_order_acquire))
-          return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-      }
-      if (std::chrono::steady_clock::now() >= until) return;
-    }
-  }
-  static constexpr int kAwaitMicroseconds = 50;
-
   std::mutex m_lock;
   std::condition_variable m_more;
   std::vector<Sewn> m_sewn;
   std::size_t m_taken = 0;
   bool m_ended = false;
-  int m_sleeping = 0;  // makers waiting on m_more
-  // Read without the lock only to tell whether to look again under it.
-  std::atomic<std::size_t> m_added{0};
-  std::atomic<std::size_t> m_takenSeen{0};
-  std::atomic<bool> m_endedSeen{false};
   StitchLines m_lines;  // one for each part at most
   const LineFinish* m_finish;
 };
