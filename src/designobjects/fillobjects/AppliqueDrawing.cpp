@@ -10,11 +10,11 @@
 #include "designobjects/base/PointArchive.h"
 #include "designobjects/engines/CurveRep.h"
 #include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
 #include "maths/Rounding.h"
-#include "zr4/emb/EmbThread.h"
 
 namespace ShapeListObjects {
 
@@ -171,12 +171,11 @@ Zr4::AppliqueData SetupAppliqueClippingCurves(const MyObjShapeWithHoles& shape, 
   SArea area(std::move(fill), true, nullptr, true);
   area.appliqueMethod = SArea::StandardApplique;
   area.appliquePieceMargin = appliquePieceMargin ? SaturateMargin(*appliquePieceMargin) : std::int16_t{0};
-  std::vector<std::unique_ptr<MyObject>> pieces = area.BreakApart(Zr4::MakeSoldierBlue(), false, false, precision);
-  const SAppliqueDrawing* piece = nullptr;
-  for (const auto& candidate : pieces) {
-    if ((piece = dynamic_cast<const SAppliqueDrawing*>(candidate.get())) != nullptr) break;
-  }
-  if (piece == nullptr) return payload;
+  // Only the first fabric piece is wanted, not the lines and stops around it.
+  const std::vector<std::unique_ptr<SAppliqueDrawing>> pieces =
+      SArea_TmpObjs::FabricPieces(area, area.GetAppliqueEdoData(), precision);
+  if (pieces.empty()) return payload;
+  const SAppliqueDrawing* piece = pieces.front().get();
   for (const MyObjPtsWithCorners* contour : piece->GetShape()->OutlineAndHoles()) {
     const CCurveRep curve(contour->points.data(), PointTypeView{nullptr, contour->kinds.data()},
                           std::min(contour->points.size(), contour->kinds.size()), true);

@@ -141,7 +141,7 @@ class Builder {
     const bool ownThread = m_area.hasColourForLine && thread != nullptr;
     if (ownThread) Append(std::make_unique<SColourStitch>(m_position, m_area.colourForLine), {0, 0}, Role::eLinePiece);
     const ObjectTypes lineType = TypeOf(m_area.line.get());
-    for (const Contour& contour : ContoursOf(m_area, m_closing)) {
+    for (const Contour& contour : Contours()) {
       std::unique_ptr<MyObject> piece = LinePiece(lineType, contour);
       if (piece == nullptr) continue;
       if (const PointI* first = piece->GetFirstPoint(nullptr)) AddJumpTo(*first, Role::eLinePiece);
@@ -150,6 +150,9 @@ class Builder {
     }
     if (ownThread) Append(std::make_unique<SColourStitch>(m_position, *thread), {0, 0}, Role::eLinePiece);
   }
+
+  // The fabric pieces alone, as AddApplique places them.
+  std::vector<std::unique_ptr<SAppliqueDrawing>> FabricPiecesAlone() { return MakeDrawings(); }
 
   void AddFinalJump(const PointI& last) {
     if (m_list.addJumpsAndTies && !(m_position == last)) {
@@ -204,7 +207,7 @@ class Builder {
       AddPlacementAlongFabricPieces();
       return;
     }
-    for (const Contour& contour : ContoursOf(m_area, m_closing)) {
+    for (const Contour& contour : Contours()) {
       std::unique_ptr<MyObject> line;
       if (kind == eDoubleAlongShape) {
         line = std::make_unique<SDoubleStitch>(contour.points.get(), contour.Kinds(), contour.count,
@@ -219,15 +222,14 @@ class Builder {
   }
 
   // Running lines along the grown fabric pieces: each piece's outline, then its holes.
+  // The pieces enumerated here are kept for the list: reading their points changes nothing.
   void AddPlacementAlongFabricPieces() {
-    SArea_TmpObjs pieces;
-    pieces.addJumpsAndTies = m_list.addJumpsAndTies;
-    AddFabricPieces(pieces);
-    for (SArea_TmpObjs::Objs& entry : pieces.objs) {
-      if (entry.obj == nullptr) continue;
-      std::vector<std::pair<int, std::unique_ptr<MyObject>>> lines;
+    if (!m_drawings) m_drawings = MakeDrawings();
+    std::vector<std::pair<int, std::unique_ptr<MyObject>>> lines;
+    for (const std::unique_ptr<SAppliqueDrawing>& drawing : *m_drawings) {
+      lines.clear();
       int nextHole = 1;
-      entry.obj->EnumPointDataRO(
+      drawing->EnumPointDataRO(
           [&](const char* group, const EnumData& data, MyObject*) {
             if (group == nullptr || data.count == 0 || data.points == nullptr) return;
             int order;
@@ -254,13 +256,14 @@ class Builder {
   }
 
   // The area's contours grown by the margin into the shapes of the fabric pieces.
-  std::vector<FabricShape> MakeFabricShapes() const {
-    std::vector<Contour> contours = ContoursOf(m_area, m_closing);
+  std::vector<FabricShape> MakeFabricShapes() {
+    const std::vector<Contour>& contours = Contours();
     if (contours.empty()) return {};
     std::vector<FabricShape> shapes;
     const int margin = m_area.appliquePieceMargin;
     if (margin != 0) {
       std::vector<std::vector<PointI>> polylines;
+      polylines.reserve(contours.size());
       for (const Contour& contour : contours) {
         const CCurveRep curve(contour.points.get(), contour.Kinds(), static_cast<std::size_t>(contour.count), true);
         polylines.push_back(curve.Polyline(true).first);
@@ -298,8 +301,20 @@ class Builder {
     return *m_fabricShapes;
   }
 
-  // The fabric pieces, each an applique drawing.
+  // The fabric pieces, those the placement line was laid along when it was.
   void AddFabricPieces(SArea_TmpObjs& into) {
+    std::vector<std::unique_ptr<SAppliqueDrawing>> drawings = m_drawings ? std::move(*m_drawings) : MakeDrawings();
+    m_drawings.reset();
+    // A drawing has no points of its own to stitch from: the position stays.
+    for (std::unique_ptr<SAppliqueDrawing>& drawing : drawings) {
+      into.push_back(std::move(drawing), {0, 0}, Role::eFabricPiece);
+    }
+  }
+
+  // Each fabric shape as an applique drawing.
+  std::vector<std::unique_ptr<SAppliqueDrawing>> MakeDrawings() {
+    std::vector<std::unique_ptr<SAppliqueDrawing>> drawings;
+    drawings.reserve(FabricShapes().size());
     for (const FabricShape& shape : FabricShapes()) {
       auto drawing = std::make_unique<SAppliqueDrawing>();
       drawing->SetAppliqueEdoDataFromStruct(m_applique);
@@ -309,9 +324,15 @@ class Builder {
         drawing->AddHole(shape[h].first.data(), PointTypeView{shape[h].second.data(), nullptr},
                          static_cast<int>(shape[h].first.size()), MyObjectWithHoles::eCheckBoundingBoxes);
       }
-      // A drawing has no points of its own to stitch from: the position stays.
-      into.push_back(std::move(drawing), {0, 0}, Role::eFabricPiece);
+      drawings.push_back(std::move(drawing));
     }
+    return drawings;
+  }
+
+  // The area's contours as GetFillPoints gives them, shared by every line and piece.
+  const std::vector<Contour>& Contours() {
+    if (!m_contours) m_contours = ContoursOf(m_area, m_closing);
+    return *m_contours;
   }
 
   const SArea& m_area;
@@ -321,6 +342,8 @@ class Builder {
   PointI m_position;
   const bool m_closing;
   KyvSoftware::optional<std::vector<FabricShape>> m_fabricShapes;
+  KyvSoftware::optional<std::vector<Contour>> m_contours;
+  KyvSoftware::optional<std::vector<std::unique_ptr<SAppliqueDrawing>>> m_drawings;
 };
 
 }  // namespace
@@ -368,6 +391,8 @@ void SArea_TmpObjs::InitializeTmpObjs(const SArea& area, SArea_TmpObjs& list, co
   if (first == nullptr || last == nullptr) return;
   const PointI end = *last;
   list.objs.clear();
+  // Most areas make a few pieces: applique steps, a fill, a line or two.
+  list.objs.reserve(8);
   Builder builder(area, list, applique, precision, *first);
   builder.AddApplique();
   builder.AddFill();
@@ -377,6 +402,22 @@ void SArea_TmpObjs::InitializeTmpObjs(const SArea& area, SArea_TmpObjs& list, co
     AddPreTies(list);
     AddPostTies(list);
   }
+}
+
+std::vector<std::unique_ptr<SAppliqueDrawing>> SArea_TmpObjs::FabricPieces(const SArea& area,
+                                                                           const AppliqueEdoData& applique,
+                                                                           ReduceControlPointsPrecision precision) {
+  const PointI* first = area.GetFirstPoint(nullptr);
+  if (first == nullptr || area.GetLastPoint(nullptr) == nullptr) return {};
+  switch (area.appliqueMethod) {
+    case SArea::StandardApplique:
+    case SArea::PreCutPiece:
+    case SArea::PrePlacedPiece:
+    case SArea::CutOut: break;
+    default: return {};
+  }
+  SArea_TmpObjs list;
+  return Builder(area, list, applique, precision, *first).FabricPiecesAlone();
 }
 
 int SArea_TmpObjs::QuadrantTest(const SizeI& direction) {

@@ -15,6 +15,7 @@
 namespace ShapeListObjects {
 
 class SArea;
+class SAppliqueDrawing;
 struct AppliqueEdoData;
 
 using KyvSoftware::CommonTypes::SizeI;
@@ -49,6 +50,11 @@ class SArea_TmpObjs {
   static void InitializeTmpObjs(const SArea& area, SArea_TmpObjs& list, const AppliqueEdoData& applique,
                                 const CEmbThread* thread,
                                 KyvSoftware::Maths::ReduceControlPointsPrecision precision);
+
+  // The fabric pieces the list of the area would hold, in its order, without the rest of
+  // the list; none for an area without applique or without first or last point.
+  static std::vector<std::unique_ptr<SAppliqueDrawing>> FabricPieces(
+      const SArea& area, const AppliqueEdoData& applique, KyvSoftware::Maths::ReduceControlPointsPrecision precision);
 
   // The octant 0 to 7 of a direction, counted from -pi in steps of pi/4 centred on the
   // eight compass directions (octant 3 holds +x).

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -385,6 +388,134 @@ TEST(AreaBreakApart, AnAppliqueAreaStitchesThroughTheDriver) {
   const auto first = [&](EmbStitchType t) { return std::find(types.begin(), types.end(), t) - types.begin(); };
   EXPECT_EQ(types.front(), EmbStitchType::Normal);
   EXPECT_LT(first(EmbStitchType::Stop), first(EmbStitchType::Applique));
+}
+
+namespace {
+
+// A closed outline around the centre: a ring of count points at radii within [low, high],
+// or with pinch set a dumbbell whose neck a shrink cuts into two pieces.
+std::vector<PointI> RandomRing(std::mt19937& rng, PointI centre, int low, int high, int count, bool pinch) {
+  std::uniform_int_distribution<int> radius(low, high);
+  std::vector<PointI> ring;
+  for (int k = 0; k < count; ++k) {
+    const double t = 2 * 3.141592653589793 * k / count;
+    double r = radius(rng);
+    if (pinch) r *= 0.05 + 0.95 * std::fabs(std::cos(t));
+    ring.push_back({centre.x + static_cast<int>(std::lround(r * std::cos(t))),
+                    centre.y + static_cast<int>(std::lround(r * std::sin(t)))});
+  }
+  return ring;
+}
+
+std::vector<int> RandomKinds(std::mt19937& rng, std::size_t n) {
+  std::vector<int> kinds(n);
+  for (int& kind : kinds) kind = rng() % 3 == 0 ? eCurvePoint : eCornerPoint;
+  return kinds;
+}
+
+// The point groups of a piece as the placement line reads them: outline, then holes.
+std::vector<std::vector<PointI>> GroupsOf(const MyObject& piece) {
+  std::vector<std::vector<PointI>> outline, holes;
+  piece.EnumPointDataRO(
+      [&](const char* group, const EnumData& data, MyObject*) {
+        if (group == nullptr || data.count == 0 || data.points == nullptr) return;
+        std::vector<PointI> points(data.points, data.points + data.count);
+        if (std::strcmp(group, "outline") == 0) {
+          outline.push_back(std::move(points));
+        } else if (std::strncmp(group, "hole", 4) == 0) {
+          holes.push_back(std::move(points));
+        }
+      },
+      nullptr, EnumPointParameters());
+  outline.insert(outline.end(), holes.begin(), holes.end());
+  return outline;
+}
+
+struct PieceShape {
+  std::vector<std::vector<PointI>> points;
+  std::vector<std::vector<ECurvePointType>> kinds;
+  PointI tile;
+  bool operator==(const PieceShape&) const = default;
+};
+
+PieceShape ShapeOf(const SAppliqueDrawing& drawing) {
+  PieceShape shape;
+  for (const MyObjPtsWithCorners* contour : drawing.GetShape()->OutlineAndHoles()) {
+    shape.points.push_back(contour->points);
+    shape.kinds.push_back(contour->kinds);
+  }
+  shape.tile = drawing.GetTileBitmapPoint();
+  return shape;
+}
+
+}  // namespace
+
+// The fabric pieces do not depend on whether the placement line follows them and are
+// those made alone, and a placement line that follows them runs along exactly the pieces
+// the list then holds.
+TEST(AreaBreakApart, PlacementAlongThePiecesRunsAlongThePiecesOfTheList) {
+  std::mt19937 rng(20241);
+  const SArea::AppliqueMethod methods[] = {SArea::StandardApplique, SArea::PreCutPiece, SArea::PrePlacedPiece,
+                                           SArea::CutOut, SArea::NoApplique};
+  const int margins[] = {-60, -25, -3, 4, 18, 45};
+  int splitPieces = 0;
+  for (int trial = 0; trial < 96; ++trial) {
+    const PointI centre{1000, 1000};
+    const bool pinch = (trial / 4) % 3 == 2;
+    const std::vector<PointI> outline = RandomRing(rng, centre, 500, 800, 8 + trial % 29, pinch);
+    const std::vector<int> outlineKinds = RandomKinds(rng, outline.size());
+    auto fill = std::make_unique<SFillStitch>(outline.data(), PointTypeView{outlineKinds.data(), nullptr},
+                                              static_cast<int>(outline.size()));
+    for (int h = 0; h < (pinch ? 0 : trial % 3); ++h) {
+      const std::vector<PointI> hole = RandomRing(rng, {centre.x - 200 + 400 * h, centre.y}, 40, 120, 5 + h, false);
+      const std::vector<int> holeKinds = RandomKinds(rng, hole.size());
+      fill->AddHole(hole.data(), PointTypeView{holeKinds.data(), nullptr}, static_cast<int>(hole.size()),
+                    MyObjectWithHoles::eNoCheck);
+    }
+    const bool withLine = trial % 3 != 0;
+    auto area = std::make_unique<SArea>(std::move(fill), trial % 2 == 0,
+                                        withLine ? std::make_unique<SRunningStitch>() : nullptr, withLine);
+    area->appliqueMethod = methods[trial % 5];
+    area->appliquePieceMargin = static_cast<std::int16_t>(pinch ? -60 : margins[(trial / 4) % 6]);
+    const bool jumps = trial % 7 == 0;
+    const CEmbThread thread = Thread(0x123456);
+
+    area->appliqueMatchPlacementLine = false;
+    const SArea_TmpObjs plain = Pieces(*area, &thread, jumps);
+    area->appliqueMatchPlacementLine = true;
+    const SArea_TmpObjs matched = Pieces(*area, &thread, jumps);
+
+    std::vector<PieceShape> plainPieces, matchedPieces;
+    std::vector<std::vector<PointI>> pieceGroups;
+    for (const auto& entry : plain.objs)
+      if (entry.obj->ObjectName() == eAppliqueDrawing) plainPieces.push_back(ShapeOf(Drawing(*entry.obj)));
+    for (const auto& entry : matched.objs) {
+      if (entry.obj->ObjectName() != eAppliqueDrawing) continue;
+      matchedPieces.push_back(ShapeOf(Drawing(*entry.obj)));
+      for (auto& group : GroupsOf(*entry.obj)) pieceGroups.push_back(std::move(group));
+    }
+    EXPECT_EQ(matchedPieces, plainPieces) << "trial " << trial;
+    std::vector<PieceShape> alone;
+    for (const auto& piece : SArea_TmpObjs::FabricPieces(*area, area->GetAppliqueEdoData(), kFine))
+      alone.push_back(ShapeOf(*piece));
+    EXPECT_EQ(alone, plainPieces) << "trial " << trial;
+    const bool follows = area->appliqueMethod == SArea::StandardApplique || area->appliqueMethod == SArea::PreCutPiece;
+    if (follows && plainPieces.size() > 1) ++splitPieces;
+
+    if (!follows) continue;
+    // The placement lines come before the first stop, jumps and ties aside.
+    std::vector<std::vector<PointI>> placement;
+    for (const auto& entry : matched.objs) {
+      const ObjectTypes type = entry.obj->ObjectName();
+      if (type == eStopStitch) break;
+      if (type != eRunningStitch) continue;
+      placement.push_back(dynamic_cast<const SLineObject&>(*entry.obj).points->points);
+    }
+    EXPECT_EQ(placement, pieceGroups) << "trial " << trial;
+    EXPECT_FALSE(placement.empty()) << "trial " << trial;
+  }
+  // Some shrunk dumbbells came apart into two pieces with the placement line along them.
+  EXPECT_GT(splitPieces, 0);
 }
 
 }  // namespace area_break_apart_test
