@@ -127,6 +127,18 @@ class CICRImageToAreas::CRunList {
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
 
 CICRImageToAreas::~CICRImageToAreas() {
+  // Ending each area reads it, and a picture's areas lie all over: on the cores in pieces.
+  if (areas.size() >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2) {
+    try {
+      const std::size_t count = areas.size();
+      ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+        for (std::size_t i = piece * kAreasAPiece; i < std::min(count, (piece + 1) * kAreasAPiece); ++i)
+          areas[i].reset();
+      });
+    } catch (...) {
+      // What was not ended on the cores is ended below.
+    }
+  }
   areas.clear();
   layers.clear();
 }
@@ -376,10 +388,24 @@ bool CICRImageToAreas::FillAreaList() {
         });
   }
   m_foundFromPicture = areas.empty();
-  for (AreaList& valueAreas : found) {
-    for (auto& area : valueAreas) areas.push_back(std::move(area));
-    AreaList().swap(valueAreas);
-  }
+  // Each value's areas move into their own stretch of the list, in pieces on the cores
+  // where there are many: one value may hold most of them.
+  std::vector<std::size_t> at(found.size() + 1, areas.size());
+  for (std::size_t slot = 0; slot < found.size(); ++slot) at[slot + 1] = at[slot] + found[slot].size();
+  const std::size_t from = at.front(), count = at.back() - from;
+  areas.resize(at.back());
+  const auto place = [&](std::size_t first, std::size_t end) {
+    std::size_t slot = static_cast<std::size_t>(std::upper_bound(at.begin(), at.end(), first) - at.begin()) - 1;
+    for (std::size_t i = first; i < end; ++i) {
+      while (i >= at[slot + 1]) ++slot;
+      areas[i] = std::move(found[slot][i - at[slot]]);
+    }
+  };
+  if (count >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2)
+    ForEachPieceOfAreas(count, [&](std::size_t a, std::size_t b) { place(from + a, from + b); });
+  else
+    place(from, from + count);
+  for (AreaList& valueAreas : found) AreaList().swap(valueAreas);
   return true;
 }
 
