@@ -14,6 +14,7 @@
 #endif
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
@@ -279,14 +280,13 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
   }
 
   // On the cores, band by band: each band lists the runs of each of its values, the values
-  // get their slots in the order a scan of the whole picture meets them, and then each band
-  // copies its runs into its own stretch of every list, after the earlier bands' runs. The
-  // picture is scanned once: copying runs is cheaper than finding them again.
+  // get their slots in the order a scan of the whole picture meets them, and then each
+  // value's list takes the bands' runs of it, band after band. The picture is scanned once:
+  // copying runs is cheaper than finding them again.
   struct Band {
     ValuePlaces places;
     std::vector<CICRArea::Lines> runs;  // by place
     std::vector<std::size_t> slots;     // by place
-    std::vector<std::size_t> at;        // by place: where the band's runs go in their list
     bool full = false;
   };
   std::vector<Band> found(bands);
@@ -313,24 +313,38 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
     if (band.full) return false;
     const std::vector<std::uint32_t>& bandValues = band.places.Values();
     band.slots.resize(bandValues.size());
-    band.at.resize(bandValues.size());
     for (std::size_t place = 0; place < bandValues.size(); ++place) {
       const std::size_t slot = slots.Of(bandValues[place]);
       if (slot == kValueSlots) return false;
       values[slot] = bandValues[place];
       band.slots[place] = slot;
-      band.at[place] = totals[slot];
       totals[slot] += band.runs[place].size();
     }
   }
-  for (std::size_t slot = 0; slot < kValueSlots; ++slot) lists[slot].resize(totals[slot]);
+  // Each list is fresh memory: faulted in on the cores, then filled on a core of its own,
+  // the values of most runs first, rather than all of it cleared first by the calling
+  // thread.
+  std::vector<std::vector<std::uint16_t>> placeOf(bands);  // by band: each slot's place + 1
   ForEachOnCores(bands, [&](std::size_t b) {
-    Band& band = found[b];
-    for (std::size_t place = 0; place < band.runs.size(); ++place) {
-      std::copy(band.runs[place].begin(), band.runs[place].end(), lists[band.slots[place]].begin() +
-                                                                      static_cast<std::ptrdiff_t>(band.at[place]));
-      CICRArea::Lines().swap(band.runs[place]);
-    }
+    placeOf[b].assign(kValueSlots, 0);
+    for (std::size_t place = 0; place < found[b].slots.size(); ++place)
+      placeOf[b][found[b].slots[place]] = static_cast<std::uint16_t>(place + 1);
+  });
+  for (std::size_t slot = 0; slot < kValueSlots; ++slot) {
+    if (totals[slot] == 0) continue;
+    lists[slot].reserve(totals[slot]);
+    FaultInOnCores(lists[slot].data(), totals[slot] * sizeof(Line), std::size_t{1} << 20);
+  }
+  ForEachOnCoresLargestFirst(
+      kValueSlots, [&](std::size_t slot) { return std::uint64_t{totals[slot]}; },
+      [&](std::size_t slot) {
+        if (totals[slot] == 0) return;
+        for (std::size_t b = 0; b < bands; ++b)
+          if (const std::size_t place = placeOf[b][slot]; place != 0)
+            lists[slot].insert(lists[slot].end(), found[b].runs[place - 1].begin(), found[b].runs[place - 1].end());
+      });
+  ForEachOnCores(bands, [&](std::size_t b) {
+    for (CICRArea::Lines& runs : found[b].runs) CICRArea::Lines().swap(runs);
   });
   return true;
 }
