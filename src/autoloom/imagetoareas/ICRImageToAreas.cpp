@@ -516,16 +516,49 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
       state[i] = area->HasHeldBack() ? 2 : 1;
     }
   });
+  // The small areas in order, their pixels summed and gaps in the list noted: in pieces on
+  // the cores, each piece's small ones then laid after the earlier pieces'.
   std::vector<std::size_t> small;
   std::uint64_t sum = 0;
   bool every = true;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (state[i] == 0) {
-      every = false;
-      continue;
+  const auto tally = [&](std::size_t from, std::size_t to, std::vector<std::size_t>& out, std::uint64_t& total,
+                         bool& all) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (state[i] == 0) {
+        all = false;
+        continue;
+      }
+      total += pixels[i];
+      if (pixels[i] <= minPixels) out.push_back(i);
     }
-    sum += pixels[i];
-    if (pixels[i] <= minPixels) small.push_back(i);
+  };
+  if (areas.size() < 2 * kAreasAPiece || WorkPool::Shared().Threads() < 2) {
+    tally(0, areas.size(), small, sum, every);
+  } else {
+    struct Piece {
+      std::vector<std::size_t> small;
+      std::uint64_t sum = 0;
+      bool every = true;
+      std::size_t at = 0;
+    };
+    std::vector<Piece> pieces((areas.size() + kAreasAPiece - 1) / kAreasAPiece);
+    ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+      Piece& piece = pieces[from / kAreasAPiece];
+      tally(from, to, piece.small, piece.sum, piece.every);
+    });
+    std::size_t count = 0;
+    for (Piece& piece : pieces) {
+      piece.at = count;
+      count += piece.small.size();
+      sum += piece.sum;
+      every = every && piece.every;
+    }
+    small.reserve(count);
+    FaultInOnCores(small.data(), count * sizeof(std::size_t), std::size_t{1} << 20);
+    small.resize(count);
+    ForEachOnCores(pieces.size(), [&](std::size_t k) {
+      std::copy(pieces[k].small.begin(), pieces[k].small.end(), small.begin() + static_cast<std::ptrdiff_t>(pieces[k].at));
+    });
   }
   if (small.empty()) return true;
 
