@@ -14,6 +14,7 @@
 #endif
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
@@ -127,6 +128,18 @@ class CICRImageToAreas::CRunList {
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
 
 CICRImageToAreas::~CICRImageToAreas() {
+  // Ending each area reads it, and a picture's areas lie all over: on the cores in pieces.
+  if (areas.size() >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2) {
+    try {
+      const std::size_t count = areas.size();
+      ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+        for (std::size_t i = piece * kAreasAPiece; i < std::min(count, (piece + 1) * kAreasAPiece); ++i)
+          areas[i].reset();
+      });
+    } catch (...) {
+      // What was not ended on the cores is ended below.
+    }
+  }
   areas.clear();
   layers.clear();
 }
@@ -267,14 +280,13 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
   }
 
   // On the cores, band by band: each band lists the runs of each of its values, the values
-  // get their slots in the order a scan of the whole picture meets them, and then each band
-  // copies its runs into its own stretch of every list, after the earlier bands' runs. The
-  // picture is scanned once: copying runs is cheaper than finding them again.
+  // get their slots in the order a scan of the whole picture meets them, and then each
+  // value's list takes the bands' runs of it, band after band. The picture is scanned once:
+  // copying runs is cheaper than finding them again.
   struct Band {
     ValuePlaces places;
     std::vector<CICRArea::Lines> runs;  // by place
     std::vector<std::size_t> slots;     // by place
-    std::vector<std::size_t> at;        // by place: where the band's runs go in their list
     bool full = false;
   };
   std::vector<Band> found(bands);
@@ -301,24 +313,38 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
     if (band.full) return false;
     const std::vector<std::uint32_t>& bandValues = band.places.Values();
     band.slots.resize(bandValues.size());
-    band.at.resize(bandValues.size());
     for (std::size_t place = 0; place < bandValues.size(); ++place) {
       const std::size_t slot = slots.Of(bandValues[place]);
       if (slot == kValueSlots) return false;
       values[slot] = bandValues[place];
       band.slots[place] = slot;
-      band.at[place] = totals[slot];
       totals[slot] += band.runs[place].size();
     }
   }
-  for (std::size_t slot = 0; slot < kValueSlots; ++slot) lists[slot].resize(totals[slot]);
+  // Each list is fresh memory: faulted in on the cores, then filled on a core of its own,
+  // the values of most runs first, rather than all of it cleared first by the calling
+  // thread.
+  std::vector<std::vector<std::uint16_t>> placeOf(bands);  // by band: each slot's place + 1
   ForEachOnCores(bands, [&](std::size_t b) {
-    Band& band = found[b];
-    for (std::size_t place = 0; place < band.runs.size(); ++place) {
-      std::copy(band.runs[place].begin(), band.runs[place].end(), lists[band.slots[place]].begin() +
-                                                                      static_cast<std::ptrdiff_t>(band.at[place]));
-      CICRArea::Lines().swap(band.runs[place]);
-    }
+    placeOf[b].assign(kValueSlots, 0);
+    for (std::size_t place = 0; place < found[b].slots.size(); ++place)
+      placeOf[b][found[b].slots[place]] = static_cast<std::uint16_t>(place + 1);
+  });
+  for (std::size_t slot = 0; slot < kValueSlots; ++slot) {
+    if (totals[slot] == 0) continue;
+    lists[slot].reserve(totals[slot]);
+    FaultInOnCores(lists[slot].data(), totals[slot] * sizeof(Line), std::size_t{1} << 20);
+  }
+  ForEachOnCoresLargestFirst(
+      kValueSlots, [&](std::size_t slot) { return std::uint64_t{totals[slot]}; },
+      [&](std::size_t slot) {
+        if (totals[slot] == 0) return;
+        for (std::size_t b = 0; b < bands; ++b)
+          if (const std::size_t place = placeOf[b][slot]; place != 0)
+            lists[slot].insert(lists[slot].end(), found[b].runs[place - 1].begin(), found[b].runs[place - 1].end());
+      });
+  ForEachOnCores(bands, [&](std::size_t b) {
+    for (CICRArea::Lines& runs : found[b].runs) CICRArea::Lines().swap(runs);
   });
   return true;
 }
@@ -376,10 +402,24 @@ bool CICRImageToAreas::FillAreaList() {
         });
   }
   m_foundFromPicture = areas.empty();
-  for (AreaList& valueAreas : found) {
-    for (auto& area : valueAreas) areas.push_back(std::move(area));
-    AreaList().swap(valueAreas);
-  }
+  // Each value's areas move into their own stretch of the list, in pieces on the cores
+  // where there are many: one value may hold most of them.
+  std::vector<std::size_t> at(found.size() + 1, areas.size());
+  for (std::size_t slot = 0; slot < found.size(); ++slot) at[slot + 1] = at[slot] + found[slot].size();
+  const std::size_t from = at.front(), count = at.back() - from;
+  areas.resize(at.back());
+  const auto place = [&](std::size_t first, std::size_t end) {
+    std::size_t slot = static_cast<std::size_t>(std::upper_bound(at.begin(), at.end(), first) - at.begin()) - 1;
+    for (std::size_t i = first; i < end; ++i) {
+      while (i >= at[slot + 1]) ++slot;
+      areas[i] = std::move(found[slot][i - at[slot]]);
+    }
+  };
+  if (count >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2)
+    ForEachPieceOfAreas(count, [&](std::size_t a, std::size_t b) { place(from + a, from + b); });
+  else
+    place(from, from + count);
+  for (AreaList& valueAreas : found) AreaList().swap(valueAreas);
   return true;
 }
 
@@ -476,16 +516,49 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
       state[i] = area->HasHeldBack() ? 2 : 1;
     }
   });
+  // The small areas in order, their pixels summed and gaps in the list noted: in pieces on
+  // the cores, each piece's small ones then laid after the earlier pieces'.
   std::vector<std::size_t> small;
   std::uint64_t sum = 0;
   bool every = true;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (state[i] == 0) {
-      every = false;
-      continue;
+  const auto tally = [&](std::size_t from, std::size_t to, std::vector<std::size_t>& out, std::uint64_t& total,
+                         bool& all) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (state[i] == 0) {
+        all = false;
+        continue;
+      }
+      total += pixels[i];
+      if (pixels[i] <= minPixels) out.push_back(i);
     }
-    sum += pixels[i];
-    if (pixels[i] <= minPixels) small.push_back(i);
+  };
+  if (areas.size() < 2 * kAreasAPiece || WorkPool::Shared().Threads() < 2) {
+    tally(0, areas.size(), small, sum, every);
+  } else {
+    struct Piece {
+      std::vector<std::size_t> small;
+      std::uint64_t sum = 0;
+      bool every = true;
+      std::size_t at = 0;
+    };
+    std::vector<Piece> pieces((areas.size() + kAreasAPiece - 1) / kAreasAPiece);
+    ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+      Piece& piece = pieces[from / kAreasAPiece];
+      tally(from, to, piece.small, piece.sum, piece.every);
+    });
+    std::size_t count = 0;
+    for (Piece& piece : pieces) {
+      piece.at = count;
+      count += piece.small.size();
+      sum += piece.sum;
+      every = every && piece.every;
+    }
+    small.reserve(count);
+    FaultInOnCores(small.data(), count * sizeof(std::size_t), std::size_t{1} << 20);
+    small.resize(count);
+    ForEachOnCores(pieces.size(), [&](std::size_t k) {
+      std::copy(pieces[k].small.begin(), pieces[k].small.end(), small.begin() + static_cast<std::ptrdiff_t>(pieces[k].at));
+    });
   }
   if (small.empty()) return true;
 

@@ -348,12 +348,12 @@ void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
 // Each stitch handed to add, each colour change's place to addColour; a normal stitch at
 // the needle is left out.
 template <class Add, class AddColour>
-void AddEachStitch(std::vector<CEmbStitch>& stitches, PointI& needle, const Add& add, const AddColour& addColour) {
-  for (CEmbStitch& stitch : stitches) {
+void AddEachStitch(const StitchesOfCache& stitches, PointI& needle, const Add& add, const AddColour& addColour) {
+  for (const CEmbStitch& stitch : stitches) {
     const PointI at = stitch.position;
     switch (stitch.type) {
       case EmbStitchType::Normal:
-        if (at != needle) add(std::move(stitch));
+        if (at != needle) add(stitch);
         needle = at;
         break;
       case EmbStitchType::ColourChange:
@@ -362,19 +362,48 @@ void AddEachStitch(std::vector<CEmbStitch>& stitches, PointI& needle, const Add&
         break;
       case EmbStitchType::Stop:
       case EmbStitchType::Trim:
-        add(std::move(stitch));
+        add(stitch);
         needle = at;
         break;
-      default: add(std::move(stitch)); break;
+      default: add(stitch); break;
     }
   }
 }
 
-// The object's own stitches after the join, moved out of its copy of its cache. A plain
-// design takes them straight into its list, each colour change with its thread as
-// AddColourStitch adds it.
-void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
-                       std::vector<CEmbThread>& threads, PointI& needle) {
+// As AddEachStitch, the stitches kept handed over in runs: addRun(first, last) for each
+// stretch of them between the normal stitches left out and the colour changes.
+template <class AddRun, class AddColour>
+void AddStitchRuns(const StitchesOfCache& stitches, PointI& needle, const AddRun& addRun, const AddColour& addColour) {
+  const CEmbStitch* run = stitches.first;
+  for (const CEmbStitch* s = stitches.first; s != stitches.last; ++s) {
+    const PointI at = s->position;
+    switch (s->type) {
+      case EmbStitchType::Normal:
+        if (at == needle) {
+          if (run != s) addRun(run, s);
+          run = s + 1;
+        }
+        needle = at;
+        break;
+      case EmbStitchType::ColourChange:
+        if (run != s) addRun(run, s);
+        run = s + 1;
+        addColour(at);
+        needle = at;
+        break;
+      case EmbStitchType::Stop:
+      case EmbStitchType::Trim: needle = at; break;
+      default: break;
+    }
+  }
+  if (run != stitches.last) addRun(run, stitches.last);
+}
+
+// The object's own stitches after the join, copied out of its cache. A plain design takes
+// them straight into its list, each colour change with its thread as AddColourStitch adds
+// it.
+void AddObjectStitches(IEmbSubDesign& design, const StitchesOfCache& stitches, const std::vector<CEmbThread>& threads,
+                       PointI& needle) {
   std::size_t nextThread = 0;
   const auto threadOf = [&]() {
     CEmbThread thread = nextThread < threads.size() ? threads[nextThread] : CEmbThread();
@@ -386,7 +415,7 @@ void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
                     : nullptr;
   if (plain == nullptr) {
     AddEachStitch(
-        stitches, needle, [&design](CEmbStitch&& stitch) { design.AddStitch(std::move(stitch)); },
+        stitches, needle, [&design](const CEmbStitch& stitch) { design.AddStitch(CEmbStitch(stitch)); },
         [&](const PointI& at) { design.AddColourStitch(threadOf(), at); });
     return;
   }
@@ -397,8 +426,8 @@ void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
     std::vector<CEmbStitch>& list;
     ~PutBack() { design.PutStitches(std::move(list)); }
   } putBack{*plain, list};
-  AddEachStitch(
-      stitches, needle, [&list](CEmbStitch&& stitch) { list.push_back(std::move(stitch)); },
+  AddStitchRuns(
+      stitches, needle, [&list](const CEmbStitch* first, const CEmbStitch* last) { list.insert(list.end(), first, last); },
       [&](const PointI& at) {
         list.emplace_back(at, EmbStitchType::ColourChange, true, true);
         const std::uint64_t count = plain->GetColourCount();
@@ -523,13 +552,20 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
   PointI needle{0, 0};
   std::vector<CEmbStitch> heldBack;
   bool endedWithColour = false;
-  CacheCopy cache;
+  // Each cache is read in place, under its lock, and only what the design takes of it is
+  // copied.
+  std::vector<CEmbThread> threads;
   for (const MyObject* object : flat) {
     LockedStitchBuffer buffer = object->GetStitchBuffer();
     const ObjectTypes type = object->ObjectName();
-    ReadCacheInto(*buffer, cache);
-    if (cache.stitches.empty() || type == eAppliqueDrawing) {
-      if (type == eStopStitch && cache.stitches.empty()) {
+    StitchesOfCache stitches;
+    if (const CEmbStitch* begin = buffer->BeginStitch()) stitches = {begin, buffer->EndStitch()};
+    if (const auto held = buffer->GetColourBuffer(); held.first != nullptr)
+      threads.assign(held.first, held.second);
+    else
+      threads.clear();
+    if (stitches.empty() || type == eAppliqueDrawing) {
+      if (type == eStopStitch && stitches.empty()) {
         auto last = LastStitch(design);
         if (last.has_value()) {
           CEmbStitch stop = std::move(*last);
@@ -537,14 +573,12 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
           design.AddStitch(std::move(stop));
         }
       } else if (type == eAppliqueDrawing) {
-        heldBack.insert(heldBack.end(), cache.stitches.begin(), cache.stitches.end());
+        heldBack.insert(heldBack.end(), stitches.begin(), stitches.end());
       }
       endedWithColour = false;
       continue;
     }
 
-    std::vector<CEmbStitch>& stitches = cache.stitches;
-    std::vector<CEmbThread>& threads = cache.threads;
     endedWithColour = stitches.back().type == EmbStitchType::ColourChange && stitches.size() > 1;
     if (!firstObject) {
       if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange) &&

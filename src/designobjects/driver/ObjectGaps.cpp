@@ -29,12 +29,17 @@ bool UsesFeltingNeedle(const ProcessGapSettings& settings) {
   return effect != nullptr && effect->Type() == KyvSoftware::Zr4::CE_FeltingNeedle::kType;
 }
 
-bool StartsWith(const std::vector<CEmbStitch>& stitches, EmbStitchType type) {
+void EraseFront(std::vector<CEmbStitch>& stitches) { stitches.erase(stitches.begin()); }
+void EraseFront(StitchesOfCache& stitches) { ++stitches.first; }
+
+template <class Stitches>
+bool StartsWith(const Stitches& stitches, EmbStitchType type) {
   return !stitches.empty() && stitches.front().type == type;
 }
 
 // The object opens with a colour change of its own and brings its thread.
-bool OpensWithOwnColour(const std::vector<CEmbStitch>& stitches,
+template <class Stitches>
+bool OpensWithOwnColour(const Stitches& stitches,
                         const std::vector<CEmbThread>& threads) {
   return StartsWith(stitches, EmbStitchType::ColourChange) && !threads.empty();
 }
@@ -44,18 +49,20 @@ CEmbThread LastPaletteThread(const IEmbSubDesign& design) {
 }
 
 // Places the object's own leading colour change at start and takes it off the object.
-void PlaceOwnColour(IEmbSubDesign& design, ProcessGapSettings& settings,
-                    std::vector<CEmbStitch>& stitches, std::vector<CEmbThread>& threads) {
+template <class Stitches>
+void PlaceOwnColour(IEmbSubDesign& design, ProcessGapSettings& settings, Stitches& stitches,
+                    std::vector<CEmbThread>& threads) {
   design.AddColourStitch(threads.front(), settings.start);
   settings.previousThread = threads.front();
-  stitches.erase(stitches.begin());
+  EraseFront(stitches);
   threads.erase(threads.begin());
   settings.afterColour = true;
 }
 
 // A tie from the design's last stitch toward the first of the stitches at least the tie
 // length away from `from`.
-void TieToward(IEmbSubDesign& design, const std::vector<CEmbStitch>& stitches, const PointI& from,
+template <class Stitches>
+void TieToward(IEmbSubDesign& design, const Stitches& stitches, const PointI& from,
                double tieLength) {
   for (const CEmbStitch& stitch : stitches) {
     if (DistanceBetween2Points(from, stitch.position) >= tieLength) {
@@ -70,8 +77,8 @@ void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
   heldBack.clear();
 }
 
-void ProcessGap_AfterColourChange(IEmbSubDesign& design, ProcessGapSettings& settings,
-                                  std::vector<CEmbStitch>& stitches,
+template <class Stitches>
+void ProcessGap_AfterColourChange(IEmbSubDesign& design, ProcessGapSettings& settings, Stitches& stitches,
                                   std::vector<CEmbThread>& threads) {
   const auto last = LastStitch(design);
   if (!last.has_value()) return;
@@ -114,9 +121,10 @@ void ProcessGap_AfterStop(IEmbSubDesign& design, ProcessGapSettings& settings) {
   design.AddStitch(std::move(stop));
 }
 
+template <class Stitches>
 void ProgressGap_IncludeTies_AfterStopOrColour(IEmbSubDesign& design,
                                                 const ProcessGapSettings& settings,
-                                                const std::vector<CEmbStitch>& stitches) {
+                                                const Stitches& stitches) {
   const auto last = LastStitch(design);
   if (!last.has_value() || UsesFeltingNeedle(settings)) return;
   if (!settings.afterStop && (StartsWith(stitches, EmbStitchType::ColourChange) ||
@@ -126,8 +134,8 @@ void ProgressGap_IncludeTies_AfterStopOrColour(IEmbSubDesign& design,
   TieToward(design, stitches, last->position, settings.tieLength);
 }
 
-void ProcessGap_MainCase_LargeGap(IEmbSubDesign& design, ProcessGapSettings& settings,
-                                  std::vector<CEmbStitch>& stitches,
+template <class Stitches>
+void ProcessGap_MainCase_LargeGap(IEmbSubDesign& design, ProcessGapSettings& settings, Stitches& stitches,
                                   std::vector<CEmbThread>& threads,
                                   std::vector<CEmbStitch>& heldBack) {
   if (!UsesFeltingNeedle(settings)) {
@@ -146,8 +154,8 @@ void ProcessGap_MainCase_LargeGap(IEmbSubDesign& design, ProcessGapSettings& set
   }
 }
 
-void ProcessGap_MainCase_SmallGap(IEmbSubDesign& design, ProcessGapSettings& settings,
-                                  std::vector<CEmbStitch>& stitches,
+template <class Stitches>
+void ProcessGap_MainCase_SmallGap(IEmbSubDesign& design, ProcessGapSettings& settings, Stitches& stitches,
                                   std::vector<CEmbThread>& threads,
                                   std::vector<CEmbStitch>& heldBack) {
   if (!OpensWithOwnColour(stitches, threads)) {
@@ -177,12 +185,12 @@ KyvSoftware::optional<CEmbStitch> LastStitch(const IEmbSubDesign& design) {
   return last;
 }
 
-void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
-                                   std::vector<CEmbStitch>& stitches,
-                                   std::vector<CEmbThread>& threads,
-                                   const KyvSoftware::optional<CEmbThread>& previousThread,
-                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
-                                   const int& trimLength, const double& tieLength) {
+namespace {
+
+template <class Stitches>
+void ProcessGapOf(IEmbSubDesign& design, const PointI& start, Stitches& stitches, std::vector<CEmbThread>& threads,
+                  const KyvSoftware::optional<CEmbThread>& previousThread, std::vector<CEmbStitch>& heldBack,
+                  const bool& ties, const int& trimLength, const double& tieLength) {
   const auto last = LastStitch(design);
   // Only this copy of start is used: the caller's may lie in the object's stitches, whose
   // front the steps may remove.
@@ -211,6 +219,25 @@ void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
   } else {
     ProcessGap_MainCase_SmallGap(design, settings, stitches, threads, heldBack);
   }
+}
+
+}  // namespace
+
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
+                                   std::vector<CEmbStitch>& stitches,
+                                   std::vector<CEmbThread>& threads,
+                                   const KyvSoftware::optional<CEmbThread>& previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength) {
+  ProcessGapOf(design, start, stitches, threads, previousThread, heldBack, ties, trimLength, tieLength);
+}
+
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
+                                   std::vector<CEmbThread>& threads,
+                                   const KyvSoftware::optional<CEmbThread>& previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength) {
+  ProcessGapOf(design, start, stitches, threads, previousThread, heldBack, ties, trimLength, tieLength);
 }
 
 bool AddTieAndTrim(IEmbSubDesign& design, bool ties, double tieLength, bool trim) {

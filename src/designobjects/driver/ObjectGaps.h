@@ -4,6 +4,7 @@
 // a trim, a long gap gets a trim and a jump and a short one a single stitch, and the
 // thread is tied in again at the new start. No tie, tie-in or trim is added while a
 // felting-needle thread is in use. Everything is written straight into the sub-design.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,24 @@ KyvSoftware::optional<CEmbStitch> LastStitch(const IEmbSubDesign& design);
 // when the join trims or changes colour. Gaps of at least trimLength are trimmed.
 void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
                                    std::vector<CEmbStitch>& stitches,
+                                   std::vector<CEmbThread>& threads,
+                                   const KyvSoftware::optional<CEmbThread>& previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength);
+
+// The same over the stitches of an object's cache, read in place: the first is passed
+// over rather than removed.
+struct StitchesOfCache {
+  const CEmbStitch* first = nullptr;
+  const CEmbStitch* last = nullptr;
+  bool empty() const { return first == last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
+  const CEmbStitch& front() const { return *first; }
+  const CEmbStitch& back() const { return *(last - 1); }
+  const CEmbStitch* begin() const { return first; }
+  const CEmbStitch* end() const { return last; }
+};
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
                                    std::vector<CEmbThread>& threads,
                                    const KyvSoftware::optional<CEmbThread>& previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,

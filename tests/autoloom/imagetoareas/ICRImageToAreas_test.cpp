@@ -824,4 +824,32 @@ TEST(ICRImageToAreas, MergedAreasMakeNoRecord) {
   EXPECT_EQ(list[1]->pixelCount, 12u);
 }
 
+// Pictures of many thousand areas over a few values and over one, where the areas of each
+// value are moved into the list in pieces on the cores: the list of one core, area by area.
+TEST(ICRImageToAreas, ManyAreasListedOnCoresAreListedAsOnOneCore) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+  };
+  for (const Case& c : {Case{520, 260, 6, 3}, Case{300, 330, 1, 2}, Case{700, 90, 40, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " of " << c.values);
+    std::mt19937 random(c.width + c.values);
+    CColourMap32bit picture = RandomRuns(random, c.width, c.height, c.values, c.longestRun);
+    if (c.values == 1) {
+      // Specks of another value all over one value: the one value's areas are few, the
+      // specks' many.
+      std::uint32_t* pixels = picture.GetData();
+      for (std::uint32_t i = 0; i < c.width * c.height; i += 2 + random() % 3) pixels[i] = 9;
+    }
+    std::vector<std::pair<std::uint32_t, Runs>> seen[2];
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      CICRImageToAreas finder(&picture);
+      ASSERT_TRUE(finder.FillAreaList());
+      seen[threads == 1 ? 0 : 1] = FoundAreas(finder);
+    }
+    EXPECT_GT(seen[0].size(), 3u * 4096u);
+    EXPECT_TRUE(seen[0] == seen[1]);
+  }
+}
+
 }  // namespace icr_image_to_areas_test

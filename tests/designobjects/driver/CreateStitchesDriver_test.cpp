@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "designobjects/satinarea/SatinArea.h"
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/StopData.h"
 
 namespace create_stitches_driver_test {
 
@@ -576,6 +579,83 @@ TEST(CreateStitchesFinal, APlainDesignTakesTheObjectsStitchesAsTheInterfaceAddsT
     EXPECT_EQ(Palette(plain), Palette(through)) << ties;
     EXPECT_EQ(Palette(plain), (std::vector<std::string>{"A", "B", "C"})) << ties;
     EXPECT_GT(plain.GetStitchCount(), 10u);
+  }
+}
+
+// Random lists of objects whose caches repeat positions, change colour part-way, stop, trim
+// and carry payloads, some opening with a colour change of their own, with stops and held
+// back applique drawings between them: a plain design takes in runs what another class of
+// design takes stitch by stitch through the interface.
+TEST(CreateStitchesFinal, APlainDesignTakesInRunsWhatTheInterfaceTakesStitchByStitch) {
+  class Wrapped final : public CEmbSubDesign {};
+  using KyvSoftware::Zr4::StopData;
+  using Described = std::tuple<int, int, EmbStitchType, bool, bool, std::string>;
+  const auto describe = [](const IEmbSubDesign& design) {
+    std::vector<Described> out;
+    for (const CEmbStitch& s : Stitches(design)) {
+      const auto* stop = dynamic_cast<const StopData*>(s.payload.get());
+      out.emplace_back(s.position.x, s.position.y, s.type, s.flag, s.visible,
+                       stop != nullptr ? stop->text : s.payload ? "?" : "");
+    }
+    return out;
+  };
+  for (unsigned seed = 0; seed < 120; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto build = [seed](List& list) {
+      std::mt19937 random(seed);
+      const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      PointI at{pick(200), pick(200)};
+      const int objects = 1 + pick(seed % 5 == 0 ? 4 : 30);
+      for (int k = 0; k < objects; ++k) {
+        const int kind = pick(12);
+        if (kind == 0) {
+          list.Add(std::make_unique<Colour>(std::string(1, static_cast<char>('A' + pick(5))), at));
+          continue;
+        }
+        if (kind == 1) {
+          list.Add(std::make_unique<Obj>(eStopStitch));
+          continue;
+        }
+        std::vector<CEmbStitch> cache;
+        std::vector<CEmbThread> threads;
+        const int count = pick(5) == 0 ? pick(3) : 1 + pick(40);
+        for (int i = 0; i < count; ++i) {
+          if (pick(3) != 0 || cache.empty()) at = {at.x + pick(31) - 15, at.y + pick(31) - 15};
+          const int type = (i == 0 && pick(3) == 0) ? 1 : pick(14);
+          CEmbStitch stitch({at.x, at.y}, kNormal, pick(4) != 0, pick(5) != 0);
+          if (type == 1) {
+            stitch.type = kColour;
+            threads.push_back(NamedThread(std::string(1, static_cast<char>('a' + pick(5)))));
+          } else if (type == 2) {
+            stitch.type = kStop;
+            if (pick(2) == 0) stitch.payload = std::make_unique<StopData>("stop " + std::to_string(i));
+          } else if (type == 3) {
+            stitch.type = kTrim;
+          } else if (type == 4) {
+            stitch.type = kApplique;
+            stitch.payload = std::make_unique<StopData>("piece " + std::to_string(i));
+          }
+          cache.push_back(std::move(stitch));
+        }
+        // Now and then a colour change without its thread.
+        if (!threads.empty() && pick(6) == 0) threads.pop_back();
+        const ObjectTypes type = kind == 2 ? eAppliqueDrawing : eRunningStitch;
+        Obj* object = list.Add(std::make_unique<Obj>(type, std::move(cache), std::move(threads)));
+        if (pick(2) == 0) object->lastPoint = at;
+      }
+    };
+    for (const bool ties : {false, true}) {
+      const int trimLength = seed % 3 == 0 ? 1000 : 10 + static_cast<int>(seed % 4) * 10;
+      List a, b;
+      build(a);
+      build(b);
+      CEmbSubDesign plain;
+      Wrapped through;
+      CreateStitchesFinal(a.objects(), Params(ties, trimLength), plain);
+      CreateStitchesFinal(b.objects(), Params(ties, trimLength), through);
+      ASSERT_EQ(describe(plain), describe(through)) << ties;
+      ASSERT_EQ(Palette(plain), Palette(through)) << ties;
+    }
   }
 }
 

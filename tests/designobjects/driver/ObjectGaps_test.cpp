@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,58 @@ TEST(ProcessGap, AnEmptyDesignCountsAsEndingAtTheOrigin) {
   EXPECT_EQ(longGap.Run(), (std::vector<V>{{50, 0}, {58, 0}, {52, 0}, {56, 0}, {50, 0}}));
   Join shortGap{CEmbSubDesign(), {Stitch(5), Stitch(70)}};
   EXPECT_TRUE(shortGap.Run().empty());
+}
+
+// Random designs and next objects, with colour changes, stops and trims at either side,
+// felting threads and held back stitches: the join over the cache read in place leaves
+// the design, the held back stitches and the threads as the join over a copy, and passes
+// over as many of the stitches as the copy loses.
+TEST(ProcessGapBeforeCurrentObject, OverTheCacheInPlaceAsOverACopy) {
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto stitches = [&](int count) {
+      std::vector<CEmbStitch> out;
+      for (int i = 0; i < count; ++i) {
+        const int type = pick(7);
+        CEmbStitch s = Stitch(pick(60), pick(60),
+                              type == 0 ? EmbStitchType::ColourChange
+                              : type == 1 ? EmbStitchType::Stop
+                              : type == 2 ? EmbStitchType::Trim
+                                          : EmbStitchType::Normal);
+        if (s.type == EmbStitchType::Stop && pick(2) == 0) s.payload = std::make_unique<StopData>("s");
+        out.push_back(std::move(s));
+      }
+      return out;
+    };
+    const std::vector<CEmbStitch> before = stitches(pick(8));
+    std::vector<CEmbThread> designThreads;
+    if (pick(4) == 0) designThreads.push_back(Felting());
+    std::vector<CEmbStitch> next = stitches(1 + pick(12));
+    std::vector<CEmbThread> nextThreads;
+    for (int i = pick(3); i > 0; --i) nextThreads.push_back(pick(5) == 0 ? Felting() : NamedThread("n" + std::to_string(i)));
+    const std::vector<CEmbStitch> held = stitches(pick(3));
+    const bool ties = pick(3) != 0;
+    const int trimLength = 5 + pick(40);
+
+    CEmbSubDesign copyDesign = Design(before, designThreads), inPlaceDesign = Design(before, designThreads);
+    std::vector<CEmbStitch> copy = next, copyHeld = held, inPlaceHeld = held;
+    std::vector<CEmbThread> copyThreads = nextThreads, inPlaceThreads = nextThreads;
+    const optional<CEmbThread> previous = LastThread(copyDesign);
+    ProcessGapBeforeCurrentObject(copyDesign, next.front().position, copy, copyThreads, previous, copyHeld, ties,
+                                  trimLength, 8.0);
+    StitchesOfCache inPlace{next.data(), next.data() + next.size()};
+    ProcessGapBeforeCurrentObject(inPlaceDesign, next.front().position, inPlace, inPlaceThreads, previous,
+                                  inPlaceHeld, ties, trimLength, 8.0);
+    EXPECT_EQ(Values(StitchesOf(inPlaceDesign)), Values(StitchesOf(copyDesign)));
+    EXPECT_EQ(Palette(inPlaceDesign), Palette(copyDesign));
+    EXPECT_EQ(Values(std::vector<CEmbStitch>(inPlace.begin(), inPlace.end())), Values(copy));
+    EXPECT_EQ(Values(inPlaceHeld), Values(copyHeld));
+    ASSERT_EQ(inPlaceThreads.size(), copyThreads.size());
+    for (std::size_t i = 0; i < copyThreads.size(); ++i)
+      EXPECT_EQ(inPlaceThreads[i].serialNumber, copyThreads[i].serialNumber);
+  }
 }
 
 }  // namespace object_gaps_test
