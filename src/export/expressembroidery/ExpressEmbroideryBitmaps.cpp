@@ -17,6 +17,7 @@
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "draw/render/RecordingContext.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
@@ -214,8 +215,13 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
     // Also when a stop request ends the pass part-way.
     ScopeGuard restore(renderer.restoreState);
     std::unique_ptr<IGraphicsContext> context;
-    // Left unset where bands may draw it: they clear their own rows.
-    const bool rowsUnset = WorkPool::Shared().Threads() > 1;
+    // Where bands may draw it and a kept store may serve it, left unset: the bands clear
+    // their own rows. New memory comes cleared, and its pages no band draws are never
+    // touched, so it is taken cleared.
+    const std::size_t bytes = static_cast<std::size_t>(std::max(size.width, 0)) *
+                              static_cast<std::size_t>(std::max(size.height, 0)) * sizeof(std::uint32_t);
+    const bool rowsUnset = WorkPool::Shared().Threads() > 1 && bytes >= kLargePagesFrom &&
+                           KeptMemory::BytesKept() >= bytes;
     if (size.width > 0 && size.height > 0 &&
         std::uint64_t(size.width) * std::uint64_t(size.height) <= Graphics::kMaxDecodedPixels)
       context = rowsUnset ? MakeCairoGraphicsContextOnUnclearedBitmap(size, settings)
