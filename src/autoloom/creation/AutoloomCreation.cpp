@@ -125,9 +125,9 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     if (list != nullptr) list->AlterPoints(transform.MakeTransformI(), true);
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
-    // Each area with its mask and creator is its own: they are let go on the cores rather
-    // than one after another as the driver goes.
-    KyvSoftware::ForEachOnCores(driver.areas.size(), [&driver](std::size_t i) { driver.areas[i].reset(); });
+    // The areas' masks and creators were made on every core: let go on the cores, their
+    // frees wait on each other's pools, which costs more than letting them go here.
+    driver.Cleanup();
     return warnings;
   } catch (const KyvSoftware::StoppedOnRequest&) {
     // A stop is no failure of the picture: the caller stops as well.

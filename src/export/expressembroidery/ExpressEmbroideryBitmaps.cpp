@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "draw/render/RecordingContext.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
@@ -96,11 +98,12 @@ struct ColourTable {
 // Draws every path node of root with draw into row bands of the whole picture, a few on each
 // core: the calls are recorded once, on the cores, then each band lays those that reach its
 // rows into its own rows, the transform shifted by whole rows, so that every pixel is the
-// one the whole picture would get. False, nothing drawn, where one band would do (one
-// core, a small picture) or bands cannot be made.
+// one the whole picture would get. With rowsUnset each band first clears its own rows.
+// False, nothing drawn or cleared, where one band would do (one core, a small picture) or
+// bands cannot be made.
 template <class Draw>
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
-                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw) {
+                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw, bool rowsUnset) {
   const std::int32_t bands = BandsOnCores(size.height, 3);
   if (bands < 2) return false;
   // Shifts by whole rows stay exact only for whole offsets at scale 1.
@@ -126,8 +129,17 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
   bool leaveOut = true;
   const std::vector<RecordingContext> records =
       RecordOnCores(nodes, static_cast<int>(WorkPool::Shared().Threads()), 1.0, draw, leaveOut);
+  // Cleared beside the other bands' drawing, while its rows are near in the cache, rather
+  // than in a pass over the whole picture before.
+  const MakeBandRows clearAndMakeRows = [&](std::int32_t first, std::int32_t count) {
+    if (rowsUnset) {
+      const std::span<std::uint32_t> rows = CairoBitmapRows(whole, first, count);
+      std::fill(rows.begin(), rows.end(), 0u);
+    }
+    return makeRows(first, count);
+  };
   ReplayInBands(records, size.height, bands, static_cast<double>(settings.offsetY), 1.0, leaveOut, renderer,
-                makeRows);
+                clearAndMakeRows);
   return true;
 }
 
@@ -203,9 +215,17 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
     // Also when a stop request ends the pass part-way.
     ScopeGuard restore(renderer.restoreState);
     std::unique_ptr<IGraphicsContext> context;
+    // Where bands may draw it and a kept store may serve it, left unset: the bands clear
+    // their own rows. New memory comes cleared, and its pages no band draws are never
+    // touched, so it is taken cleared.
+    const std::size_t bytes = static_cast<std::size_t>(std::max(size.width, 0)) *
+                              static_cast<std::size_t>(std::max(size.height, 0)) * sizeof(std::uint32_t);
+    const bool rowsUnset = WorkPool::Shared().Threads() > 1 && bytes >= kLargePagesFrom &&
+                           KeptMemory::BytesKept() >= bytes;
     if (size.width > 0 && size.height > 0 &&
         std::uint64_t(size.width) * std::uint64_t(size.height) <= Graphics::kMaxDecodedPixels)
-      context = renderer.makeContextOnBitmap(size, settings);
+      context = rowsUnset ? MakeCairoGraphicsContextOnUnclearedBitmap(size, settings)
+                          : renderer.makeContextOnBitmap(size, settings);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap;
     if (context) {
       const auto draw = [pass, white_lines](IGraphicsContext& target, const CNode& node) {
@@ -224,7 +244,14 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
             break;
         }
       };
-      if (!DrawInBands(*context, renderer, size, settings, root, draw)) {
+      if (!DrawInBands(*context, renderer, size, settings, root, draw, rowsUnset)) {
+        if (rowsUnset) {
+          const std::span<std::uint32_t> pixels = CairoBitmapRows(*context, 0, size.height);
+          ForEachStretchOnCores(pixels.size(), std::size_t{1} << 18, [&pixels](std::size_t from, std::size_t to) {
+            std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                      pixels.begin() + static_cast<std::ptrdiff_t>(to), 0u);
+          });
+        }
         for (const CNode& node : NodeRangeC(root))
           if (node.IsPathNode()) draw(*context, node);
       }

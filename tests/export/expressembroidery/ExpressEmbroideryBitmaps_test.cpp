@@ -14,6 +14,7 @@
 #include "draw/Root.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "export/ExportAnswers.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 #include "ExpressEmbroideryTestSupport.h"
 
@@ -275,6 +276,54 @@ TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
       }
     }
   }
+}
+
+// A layer's picture taken from a kept store that another picture left full of its own pixels
+// is the one drawn in fresh memory, on one core and in bands on several, for every pass.
+TEST(ExpressEmbroideryBitmaps, PicturesInAStoreOfOtherPixelsAreThoseInFreshMemory) {
+  const std::unique_ptr<IDocument> grid = ExportTesting::GridOfFilledShapes(30);
+  ExportTesting::ShowLines(*grid);
+  const CNode& root = *grid->RootNode()->Get();
+  const CommonTypes::RectI area{-20, -30, 1580, 1470};
+  for (const std::vector<Pass>& passes : {std::vector<Pass>{Pass::fill, Pass::line}, std::vector<Pass>{Pass::fillAndLine}}) {
+    SCOPED_TRACE(passes.size());
+    const auto drawn = [&](unsigned cores) {
+      const SharedThreadsScope scope(cores);
+      return MakeExpressEmbroideryBitmapsWithPasses(SizeOf(area), root, SmallParams(area), passes, true);
+    };
+    KeptMemory::ReleaseAll();
+    const ExpressEmbroideryBitmaps_t fresh = drawn(1);
+    ASSERT_EQ(fresh.layers.size(), passes.size());
+    const std::size_t count = static_cast<std::size_t>(SizeOf(area).width) * SizeOf(area).height;
+    ASSERT_GE(count * sizeof(std::uint32_t), kLargePagesFrom);
+    for (const unsigned cores : {1u, 2u, 4u}) {
+      for (const std::uint32_t left : {0xFFFFFFFFu, 0x80FF00FFu, 0x00FFFFFFu}) {
+        SCOPED_TRACE(::testing::Message() << cores << " cores over " << std::hex << left);
+        KeptMemory::ReleaseAll();
+        {
+          // Every layer's store, as drawn, given back full of another picture's pixels.
+          ExpressEmbroideryBitmaps_t earlier = drawn(cores);
+          for (Layer& layer : earlier.layers) {
+            auto& pixels = *layer.bitmap->ImplData().pixels;
+            pixels.resize(pixels.capacity());
+            std::fill(pixels.begin(), pixels.end(), left);
+          }
+        }
+        ASSERT_GT(KeptMemory::BytesKept(), 0u);
+        const ExpressEmbroideryBitmaps_t again = drawn(cores);
+        EXPECT_EQ(KeptMemory::BytesKept(), 0u) << "the stores were not taken";
+        ASSERT_EQ(again.layers.size(), fresh.layers.size());
+        for (std::size_t i = 0; i < fresh.layers.size(); ++i) {
+          ASSERT_EQ(again.layers[i].bitmap->GetSize(), SizeOf(area));
+          EXPECT_EQ(again.layers[i].redBlueExchanged, fresh.layers[i].redBlueExchanged);
+          EXPECT_EQ(std::memcmp(fresh.layers[i].bitmap->GetData(), again.layers[i].bitmap->GetData(),
+                                count * sizeof(std::uint32_t)),
+                    0);
+        }
+      }
+    }
+  }
+  KeptMemory::ReleaseAll();
 }
 
 TEST(ExpressEmbroideryBitmaps, RowsAreOnlyMadeInsideABitmapOfItsOwn) {
