@@ -509,6 +509,10 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
 bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& params) {
   cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
   if (m_pass == nullptr || cr == nullptr || cairo_get_target(cr) != m_pass->surface) return false;
+  // Paths added over the kept layer are a small part of the drawing: their recording and
+  // the bands' set-up cost the window's thread more than the cores share out (an insert of
+  // 2,000 squares on 8,000: 17-20 ms in bands on four cores, 15 ms drawn as ever).
+  if (m_pass->layers == Pass::kAdded) return false;
   const QRect device = m_pass->deviceDirty;
   const int threads = static_cast<int>(KyvSoftware::WorkPool::Shared().Threads());
   // A few bands a thread: a thread held up elsewhere leaves its later bands to the others.

@@ -769,3 +769,81 @@ TEST_F(CanvasRepaintTest, SmallEditsAmongManyOverlappingShapesShowWhatAWholeRedr
 }
 
 }  // namespace canvas_repaint_test
+
+namespace canvas_repaint_test {
+
+// Many paths added over a drawing that fills every row, on several cores: they are drawn
+// over the kept pixels as one core draws them, not in bands, and the screen is what a
+// whole redraw on one core shows; so is the undo that takes them away and its redo.
+TEST_F(CanvasRepaintTest, PathsAddedOnSeveralCoresAreDrawnAsOnOneCore) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  RI::IDocument& drawing = *document.pdDoc();
+  PutShapesOverEveryRow(drawing);
+  ASSERT_FALSE(Shown(canvas).isNull());
+  ASSERT_GE(canvas.height() * canvas.devicePixelRatioF(), 256);
+  const std::size_t before = drawing.RootNode()->Get()->GetKids().size();
+  std::string drawnThrough;
+  std::size_t firstPath = 0;
+  std::shared_ptr<KyvSoftware::Tools::ITool> spy = RI::MakeDrawTool(
+      [&](KyvSoftware::Tools::EDrawLayer, RI::IGraphicsContext& graphics, RI::IToolDelegatePD&,
+          KyvSoftware::Tools::ITool&, KyvSoftware::Tools::IDrawTool&, const KyvSoftware::Tools::DrawParams& params) {
+        drawnThrough = typeid(graphics).name();
+        firstPath = params.firstPath;
+      },
+      KyvSoftware::Tools::kDrawingLayer, "spy");
+  spy->SetDelegate(*canvas.toolDelegate());
+  canvas.tools()->AddDrawTool(spy);
+  const auto whole = [&] {
+    const KyvSoftware::SharedThreadsScope pool(1);
+    canvas.setNeedsDisplay();
+    return Shown(canvas);
+  };
+  const std::string oneCore = (whole(), drawnThrough);
+  for (const unsigned cores : {2u, 4u}) {
+    SCOPED_TRACE(cores);
+    const QImage start = whole();
+    ProcessEvents(50);
+    const KyvSoftware::SharedThreadsScope pool(cores);
+    // Translucent squares and lines from the top rows to the bottom ones, over the others.
+    std::vector<std::shared_ptr<RI::CNode>> added;
+    for (int i = 0; i < 90; ++i) {
+      const float x = -460.0f + 97.0f * static_cast<float>(i % 10) + 5.0f * static_cast<float>(cores);
+      const float y = -465.0f + 104.0f * static_cast<float>(i / 10);
+      auto path = i % 7 == 3 ? RI::ExportTesting::ColouredPath({{x, y}, {x + 80, y + 30}, {x + 20, y + 95}}, false, 0xFF000000u)
+                             : RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, y, x + 55, y + 70), true,
+                                                               0x80000000u | (0x00135791u * static_cast<unsigned>(i + 1) & 0xFFFFFFu));
+      if (i % 4 == 1) {
+        path->GetLine().m_visible = true;
+        path->GetLine().m_width = 4;
+      }
+      added.push_back(std::move(path));
+    }
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    drawnThrough.clear();
+    drawing.Editing()->AddNewNodes(added, {"undo.insert", "Insert"});
+    const QImage shown = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    EXPECT_EQ(firstPath, before);
+    EXPECT_EQ(drawnThrough, oneCore);
+    const QImage redrawn = whole();
+    ASSERT_EQ(shown.size(), redrawn.size());
+    EXPECT_TRUE(shown == redrawn);
+    EXPECT_FALSE(shown == start);
+    ProcessEvents(50);
+    document.undo();
+    EXPECT_TRUE(Shown(canvas) == start);
+    ProcessEvents(50);
+    document.redo();
+    EXPECT_TRUE(Shown(canvas) == redrawn);
+    ProcessEvents(50);
+    document.undo();
+    ProcessEvents(50);
+  }
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
+}
+
+}  // namespace canvas_repaint_test
