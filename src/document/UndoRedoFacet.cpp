@@ -38,12 +38,13 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
-    const CNode::Kids& kids = (*m_rootHolder)->GetKids();
+    const CNode::Kids& kids = std::as_const(**m_rootHolder).GetKids();
     children.reserve(kids.size());
     // The last capture's copy of a child: mostly at the same place, else found through an
     // index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
+    const bool checking = GenerationChecksOn();
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
       const std::size_t at = anew ? copies.size() : same;
@@ -58,12 +59,19 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         }
         if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
       }
-      // The selection of the child itself is kept beside the copy.
-      const bool unchanged = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected);
-      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(kid->Clone());
-      children.push_back({copy, kid->GetFlags()});
+      // The selection of the child itself is kept beside the copy. A child not written
+      // since it was last seen the same as the copy needs only its curves' stamps read.
+      const CNode& live = *kid;
+      const bool unchanged =
+          before != nullptr && ((live.GetGeneration() == before->generation &&
+                                 (checking ? UnchangedSince(live, before->generation, *before->copy)
+                                           : SameCurveStamps(live, *before->copy))) ||
+                                SameSubtree(live, *before->copy, kNodeSelected));
+      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone());
+      children.push_back({copy, live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
       if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
+        m_copies[at].generation = live.GetGeneration();
         ++same;
         continue;
       }
@@ -73,7 +81,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         // Copied, not moved: a later child may still find its copy among them.
         copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
       }
-      copies.push_back({kid.get(), kid, std::move(copy)});
+      copies.push_back({kid.get(), kid, std::move(copy), live.GetGeneration()});
     }
   }
   if (anew)
@@ -125,7 +133,9 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         // copied.
         taken[*found] = true;
         if (node && node->GetParent() == root.get()) node.reset();
-        if (node) kept.push_back({node.get(), node, child.copy});
+        // Its generation as the capture saw it, unless written since: the flags set below
+        // then give it a new one.
+        if (node) kept.push_back({node.get(), node, child.copy, node->GetGeneration() == copy.generation ? copy.generation : 0});
       }
       if (!node) {
         // A copy that no other state or capture holds goes into the drawing itself, as
@@ -144,7 +154,8 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
       CNode* node = pending.back();
       pending.pop_back();
       if (node->GetMultiply()) node->SetMultiply(mode);
-      for (const std::shared_ptr<CNode>& kid : node->GetKids())
+      // Read, not written: the kept children keep their generations.
+      for (const std::shared_ptr<CNode>& kid : std::as_const(*node).GetKids())
         if (kid) pending.push_back(kid.get());
     }
     *facet->m_rootHolder = std::move(root);

@@ -59,6 +59,8 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
     const CNode* live;
     std::weak_ptr<CNode> liveNode;
     std::shared_ptr<CNode> copy;
+    // The live child's generation when it was last seen the same as the copy.
+    std::uint64_t generation;
   };
 
   Bitmap_t* m_bitmap = nullptr;

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
@@ -38,6 +40,19 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
     if (!p.empty() && std::memcmp(p.data(), q.data(), p.size() * sizeof(CommonTypes::PointF)) != 0) return false;
     if (!s.empty() && std::memcmp(s.data(), t.data(), s.size() * sizeof(States)) != 0) return false;
   }
+  return true;
+}
+
+// Stamps and sizes alone: a stamp names the points and states.
+template <class States>
+bool SameStamps(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
+  const auto& x = a.GetCurves();
+  const auto& y = b.GetCurves();
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i].Stamp() != y[i].Stamp() || x[i].m_points.size() != y[i].m_points.size() ||
+        x[i].m_states.size() != y[i].m_states.size())
+      return false;
   return true;
 }
 
@@ -112,6 +127,55 @@ bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop) {
       }
       pending.emplace_back(own.get(), other.get());
     }
+  }
+  return true;
+}
+
+bool GenerationChecksOn() {
+  static const bool on = [] {
+    const char* value = std::getenv("FYX_CHECK_GENERATIONS");
+    return value != nullptr && *value != '\0' && *value != '0';
+  }();
+  return on;
+}
+
+bool SameCurveStamps(const CNode& a, const CNode& b) {
+  const auto sameNode = [](const CNode& x, const CNode& y) {
+    if (x.GetKids().size() != y.GetKids().size()) return false;
+    const PathPointKind kind = PointKindOf(x);
+    if (kind != PointKindOf(y)) return false;
+    if (kind == PathPointKind::kCorners)
+      return SameStamps(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(x),
+                        static_cast<const CPathBaseT<StatesCornerNonCorner>&>(y));
+    if (kind == PathPointKind::kTriples)
+      return SameStamps(static_cast<const CPathBaseT<StatesBezierPoint>&>(x),
+                        static_cast<const CPathBaseT<StatesBezierPoint>&>(y));
+    return true;
+  };
+  if (a.GetKids().empty()) return sameNode(a, b);
+  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!sameNode(*x, *y)) return false;
+    auto kid = y->GetKids().begin();
+    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
+      const std::shared_ptr<CNode>& other = *kid++;
+      if (!own || !other) {
+        if (own != other) return false;
+        continue;
+      }
+      pending.emplace_back(own.get(), other.get());
+    }
+  }
+  return true;
+}
+
+bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy) {
+  if (node.GetGeneration() != generation || !SameCurveStamps(node, copy)) return false;
+  if (GenerationChecksOn() && !SameSubtree(node, copy, kNodeSelected)) {
+    std::fprintf(stderr, "a node changed without a new generation (%s)\n", node.GetTypeName().c_str());
+    std::abort();
   }
   return true;
 }
