@@ -1,5 +1,6 @@
 #include "document/UndoRedoFacet.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
   return children;
 }
 
+const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t at, const CNode* live) const {
+  const std::size_t from = at > kNear ? at - kNear : 0;
+  const std::size_t to = std::min(m_copies.size(), at + kNear + 1);
+  for (std::size_t i = from; i < to; ++i)
+    if (m_copies[i].live == live) return &m_copies[i];
+  return nullptr;
+}
+
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
   // The last capture's entries stay as they are while each child is the one of the same
@@ -40,10 +49,11 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = std::as_const(**m_rootHolder).GetKids();
     children.reserve(kids.size());
-    // The last capture's copy of a child: mostly at the same place, else found through an
-    // index made when first needed.
+    // The last capture's copy of a child: mostly at the same place, else near it, else
+    // found through an index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
+    std::size_t misses = 0;
     const bool checking = GenerationChecksOn();
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
@@ -51,7 +61,9 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       const Copy* before = nullptr;
       if (at < m_copies.size() && m_copies[at].live == kid.get()) {
         before = &m_copies[at];
-      } else {
+      } else if (!indexed && (before = NearCopy(at, kid.get())) != nullptr) {
+      } else if (indexed || ++misses > kNear) {
+        // Past a few children not found near their places the index pays.
         if (!indexed) {
           indexed = true;
           earlier.reserve(m_copies.size());
@@ -72,6 +84,13 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       // A live link not expired is of the node at that address: this child.
       if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
         m_copies[at].generation = live.GetGeneration();
+        ++same;
+        continue;
+      }
+      // A child new to the captures in the place of one that left, the count the same (a
+      // group made of one child, or dissolved): its entry is replaced where it is.
+      if (!anew && before == nullptr && at < m_copies.size() && m_copies.size() == kids.size()) {
+        m_copies[at] = {kid.get(), kid, std::move(copy), live.GetGeneration()};
         ++same;
         continue;
       }

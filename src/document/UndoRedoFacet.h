@@ -63,6 +63,11 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
     std::uint64_t generation;
   };
 
+  // The last capture's copy of a child within kNear places of `at`: an insert or removal
+  // of a few children shifts the rest by as many.
+  static constexpr std::size_t kNear = 8;
+  const Copy* NearCopy(std::size_t at, const CNode* live) const;
+
   Bitmap_t* m_bitmap = nullptr;
   IDocument* m_document = nullptr;
   std::unique_ptr<CRoot>* m_rootHolder = nullptr;

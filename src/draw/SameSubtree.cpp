@@ -43,16 +43,15 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
-// Stamps and sizes alone: a stamp names the points and states.
+// Stamps alone: a stamp names the points and states.
 template <class States>
 bool SameStamps(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   const auto& x = a.GetCurves();
   const auto& y = b.GetCurves();
   if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i)
-    if (x[i].Stamp() != y[i].Stamp() || x[i].m_points.size() != y[i].m_points.size() ||
-        x[i].m_states.size() != y[i].m_states.size())
-      return false;
+  auto other = y.begin();
+  for (const auto& curve : x)
+    if (curve.Stamp() != (other++)->Stamp()) return false;
   return true;
 }
 
@@ -140,10 +139,22 @@ bool GenerationChecksOn() {
 }
 
 bool SameCurveStamps(const CNode& a, const CNode& b) {
-  const auto sameNode = [](const CNode& x, const CNode& y) {
-    if (x.GetKids().size() != y.GetKids().size()) return false;
-    const PathPointKind kind = PointKindOf(x);
-    if (kind != PointKindOf(y)) return false;
+  // Mostly nodes of one class in turn: told by the type's address.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local PathPointKind lastKind = PathPointKind::kNone;
+  const auto kindOf = [](const CNode& n) {
+    const std::type_info& type = typeid(n);
+    if (&type != lastType) {
+      lastKind = PointKindOf(n);
+      lastType = &type;
+    }
+    return lastKind;
+  };
+  const auto sameNode = [&kindOf](const CNode& x, const CNode& y) {
+    // Another class at the same address answers "not the same", which leaves the question
+    // to the full comparison.
+    if (x.GetKids().size() != y.GetKids().size() || &typeid(x) != &typeid(y)) return false;
+    const PathPointKind kind = kindOf(x);
     if (kind == PathPointKind::kCorners)
       return SameStamps(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(x),
                         static_cast<const CPathBaseT<StatesCornerNonCorner>&>(y));

@@ -21,13 +21,13 @@ bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop);
 
 // Whether a node that answers the generation it had when it was last seen the same as
 // `copy` is the same still, as SameSubtree(node, copy, kNodeSelected) would answer: true
-// takes that generation and the same curve stamps and sizes in the same shape, since a
+// takes that generation and the same curve stamps in the same shape, since a
 // curve or curve list held from before may be written without a new generation (its
 // stamps tell). With FYX_CHECK_GENERATIONS set in the environment every true is checked
 // against the full comparison, and a disagreement (a writer that raised no generation)
 // aborts.
 bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy);
-// The same shape, and every path's curves of the same stamps and sizes.
+// The same shape, and every path's curves of the same stamps.
 bool SameCurveStamps(const CNode& a, const CNode& b);
 bool GenerationChecksOn();
 
