@@ -69,7 +69,9 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
           earlier.reserve(m_copies.size());
           for (std::size_t i = 0; i < m_copies.size(); ++i) earlier.try_emplace(m_copies[i].live, i);
         }
-        if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
+        // An entry replaced in place since the index was made is of another child now.
+        if (const auto found = earlier.find(kid.get()); found != earlier.end() && m_copies[found->second].live == kid.get())
+          before = &m_copies[found->second];
       }
       // The selection of the child itself is kept beside the copy. A child not written
       // since it was last seen the same as the copy needs only its curves' stamps read.
@@ -82,17 +84,21 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone());
       children.push_back({copy, live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
-      if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
-        m_copies[at].generation = live.GetGeneration();
-        ++same;
-        continue;
-      }
-      // A child new to the captures in the place of one that left, the count the same (a
-      // group made of one child, or dissolved): its entry is replaced where it is.
-      if (!anew && before == nullptr && at < m_copies.size() && m_copies.size() == kids.size()) {
-        m_copies[at] = {kid.get(), kid, std::move(copy), live.GetGeneration()};
-        ++same;
-        continue;
+      if (!anew && at < m_copies.size()) {
+        Copy& entry = m_copies[at];
+        if (unchanged && before == &entry && !entry.liveNode.expired()) {
+          entry.generation = live.GetGeneration();
+          ++same;
+          continue;
+        }
+        // The child of the place copied anew, or a child new to the captures in the place
+        // of one that left, the count the same (a group made of one child, or dissolved):
+        // its entry is replaced where it is.
+        if (before == &entry || (before == nullptr && m_copies.size() == kids.size())) {
+          entry = {kid.get(), kid, std::move(copy), live.GetGeneration()};
+          ++same;
+          continue;
+        }
       }
       if (!anew) {
         anew = true;
