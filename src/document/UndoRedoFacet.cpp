@@ -70,8 +70,8 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
           for (std::size_t i = 0; i < m_copies.size(); ++i) earlier.try_emplace(m_copies[i].live, i);
         }
         // An entry replaced in place since the index was made is of another child now.
-        if (const auto found = earlier.find(kid.get()); found != earlier.end() && m_copies[found->second].live == kid.get())
-          before = &m_copies[found->second];
+        const auto found = earlier.find(kid.get());
+        if (found != earlier.end() && m_copies[found->second].live == kid.get()) before = &m_copies[found->second];
       }
       // The selection of the child itself is kept beside the copy. A child not written
       // since it was last seen the same as the copy needs only its curves' stamps read.
@@ -160,7 +160,10 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         if (node && node->GetParent() == root.get()) node.reset();
         // Its generation as the capture saw it, unless written since: the flags set below
         // then give it a new one.
-        if (node) kept.push_back({node.get(), node, child.copy, node->GetGeneration() == copy.generation ? copy.generation : 0});
+        if (node) {
+          const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
+          kept.push_back({node.get(), node, child.copy, seen});
+        }
       }
       if (!node) {
         // A copy that no other state or capture holds goes into the drawing itself, as

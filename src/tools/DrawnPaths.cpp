@@ -339,9 +339,10 @@ bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
   const bool unwritten = p.GetGeneration() == e.generation;
   const bool same = AsRecordedRead(e, p, unwritten && !GenerationChecksOn());
   if (unwritten && !same && SameCurves(e, p)) {
-    const bool described = e.pointKind == Kind::kCorners
-                               ? Describes(e, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p), -1, e.own, nullptr)
-                               : Describes(e, static_cast<const CPathBaseT<StatesBezierPoint>&>(p), -1, e.own, nullptr);
+    const bool described =
+        e.pointKind == Kind::kCorners
+            ? Describes(e, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p), -1, e.own, nullptr)
+            : Describes(e, static_cast<const CPathBaseT<StatesBezierPoint>&>(p), -1, e.own, nullptr);
     if (!described) {
       std::fprintf(stderr, "a drawn path changed without a new generation\n");
       std::abort();

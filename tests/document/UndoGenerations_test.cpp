@@ -58,7 +58,9 @@ CKyvCurvePath& A(IDocument& d) {
   return static_cast<CKyvCurvePath&>(*std::as_const(*std::as_const(Root(d)).GetKids().front()).GetKids().front());
 }
 CGroup& G(IDocument& d) { return static_cast<CGroup&>(*std::as_const(Root(d)).GetKids().front()); }
-CKyvCurvePath& C(IDocument& d) { return static_cast<CKyvCurvePath&>(**std::next(std::as_const(Root(d)).GetKids().begin())); }
+CKyvCurvePath& C(IDocument& d) {
+  return static_cast<CKyvCurvePath&>(**std::next(std::as_const(Root(d)).GetKids().begin()));
+}
 
 }  // namespace
 
