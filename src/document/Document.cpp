@@ -86,11 +86,16 @@ std::unique_ptr<CRoot> CDocument::CloneAndFinalise() const {
   return std::unique_ptr<CRoot>(asRoot);
 }
 
-std::shared_ptr<const CRoot> CDocument::CopyForReading() {
-  std::shared_ptr<CRoot> root = m_root->CopyWithoutKids();
-  CNode::Kids& kids = root->GetKids();
-  for (std::shared_ptr<CNode>& child : m_undoRedo->CopiesOfChildren()) kids.push_back(std::move(child));
-  return root;
+std::shared_ptr<const CRoot> CDocument::CopyForReading() { return CopyForReadingLater()(); }
+
+std::function<std::shared_ptr<const CRoot>()> CDocument::CopyForReadingLater() {
+  return [root = std::shared_ptr<CRoot>(m_root->CopyWithoutKids()),
+          children = m_undoRedo->CopiesOfChildren()]() mutable -> std::shared_ptr<const CRoot> {
+    CNode::Kids& kids = root->GetKids();
+    for (std::shared_ptr<CNode>& child : children) kids.push_back(std::move(child));
+    children.clear();
+    return std::move(root);
+  };
 }
 
 std::unique_ptr<IDocument> MakeDocument() { return std::make_unique<CDocument>(); }

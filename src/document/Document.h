@@ -50,6 +50,7 @@ class CDocument final : public IDocument, public IRootNode {
   operator const CRoot&() const override { return *m_root; }
   std::unique_ptr<CRoot> CloneAndFinalise() const override;
   std::shared_ptr<const CRoot> CopyForReading() override;
+  std::function<std::shared_ptr<const CRoot>()> CopyForReadingLater() override;
   InsertFromVectorFilesStep InsertFromVectorFiles(const std::vector<std::wstring>& paths,
                                                   const InsertFromFileParams& params) override;
 

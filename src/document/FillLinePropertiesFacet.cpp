@@ -116,8 +116,10 @@ bool CDocument::FillLineProperties_t::ForEachSelectedPath(const std::function<vo
   // change the Design tab shows, and a stack of list positions costs no allocation per
   // node. Deep nesting takes room on the heap, not on the call stack.
   visit(*root);
-  std::vector<std::pair<CNode::Kids::iterator, CNode::Kids::iterator>> stack;
-  if (!root->GetKids().empty()) stack.emplace_back(root->GetKids().begin(), root->GetKids().end());
+  // Through const lists: a walk is no write of the nodes it passes.
+  std::vector<std::pair<CNode::Kids::const_iterator, CNode::Kids::const_iterator>> stack;
+  const CNode::Kids& top = std::as_const(*root).GetKids();
+  if (!top.empty()) stack.emplace_back(top.begin(), top.end());
   while (!stack.empty()) {
     auto& [at, end] = stack.back();
     if (at == end) {
@@ -127,7 +129,8 @@ bool CDocument::FillLineProperties_t::ForEachSelectedPath(const std::function<vo
     CNode* node = (at++)->get();
     if (node == nullptr) continue;
     visit(*node);
-    if (!node->GetKids().empty()) stack.emplace_back(node->GetKids().begin(), node->GetKids().end());
+    const CNode::Kids& kids = std::as_const(*node).GetKids();
+    if (!kids.empty()) stack.emplace_back(kids.begin(), kids.end());
   }
   return found;
 }
@@ -141,8 +144,8 @@ IFillLineProperties::Properties CDocument::FillLineProperties_t::GetProperties(c
   bool first = true;
   const bool found = ForEachSelectedPath([&](CPathBase& path) {
     if (first) {
-      ReadValues(p, path.GetLine());
-      ReadValues(p, path.GetFill());
+      ReadValues(p, std::as_const(path).GetLine());
+      ReadValues(p, std::as_const(path).GetFill());
       first = false;
     }
     Merge(p, path);

@@ -2,6 +2,7 @@
 // The drawing document behind one window: one drawing tree and the facets that edit it,
 // one object per concern, each reached through an accessor. Everything that changes a
 // document goes through a facet.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ class IRootNode {
   // changes; the selected flag of such a child itself may be the one it had then, which
   // no file keeps. The children hang in the copied root without a link up to it.
   virtual std::shared_ptr<const CRoot> CopyForReading() = 0;
+  // The same copy in two halves: the children are taken at once, the tree holding them is
+  // made by the answer, on any thread, at most once. For a caller that reads it elsewhere:
+  // the list of thousands of children is made there.
+  virtual std::function<std::shared_ptr<const CRoot>()> CopyForReadingLater() = 0;
   // A step function inserting the files one per call, chosen by the ending of the path
   // (".svg", ".7kt", ".7ktx", ".fyx", ".lxff", any case). Nothing is read before the
   // first call. The document must outlive the function.

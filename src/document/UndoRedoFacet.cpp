@@ -1,5 +1,6 @@
 #include "document/UndoRedoFacet.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
   return children;
 }
 
+const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t at, const CNode* live) const {
+  const std::size_t from = at > kNear ? at - kNear : 0;
+  const std::size_t to = std::min(m_copies.size(), at + kNear + 1);
+  for (std::size_t i = from; i < to; ++i)
+    if (m_copies[i].live == live) return &m_copies[i];
+  return nullptr;
+}
+
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
   // The last capture's entries stay as they are while each child is the one of the same
@@ -38,34 +47,58 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
-    const CNode::Kids& kids = (*m_rootHolder)->GetKids();
+    const CNode::Kids& kids = std::as_const(**m_rootHolder).GetKids();
     children.reserve(kids.size());
-    // The last capture's copy of a child: mostly at the same place, else found through an
-    // index made when first needed.
+    // The last capture's copy of a child: mostly at the same place, else near it, else
+    // found through an index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
+    std::size_t misses = 0;
+    const bool checking = GenerationChecksOn();
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
       const std::size_t at = anew ? copies.size() : same;
       const Copy* before = nullptr;
       if (at < m_copies.size() && m_copies[at].live == kid.get()) {
         before = &m_copies[at];
-      } else {
+      } else if (!indexed && (before = NearCopy(at, kid.get())) != nullptr) {
+      } else if (indexed || ++misses > kNear) {
+        // Past a few children not found near their places the index pays.
         if (!indexed) {
           indexed = true;
           earlier.reserve(m_copies.size());
           for (std::size_t i = 0; i < m_copies.size(); ++i) earlier.try_emplace(m_copies[i].live, i);
         }
-        if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
+        // An entry replaced in place since the index was made is of another child now.
+        const auto found = earlier.find(kid.get());
+        if (found != earlier.end() && m_copies[found->second].live == kid.get()) before = &m_copies[found->second];
       }
-      // The selection of the child itself is kept beside the copy.
-      const bool unchanged = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected);
-      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(kid->Clone());
-      children.push_back({copy, kid->GetFlags()});
+      // The selection of the child itself is kept beside the copy. A child not written
+      // since it was last seen the same as the copy needs only its curves' stamps read.
+      const CNode& live = *kid;
+      const bool unchanged =
+          before != nullptr && ((live.GetGeneration() == before->generation &&
+                                 (checking ? UnchangedSince(live, before->generation, *before->copy)
+                                           : SameCurveStamps(live, *before->copy))) ||
+                                SameSubtree(live, *before->copy, kNodeSelected));
+      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone());
+      children.push_back({copy, live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
-      if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
-        ++same;
-        continue;
+      if (!anew && at < m_copies.size()) {
+        Copy& entry = m_copies[at];
+        if (unchanged && before == &entry && !entry.liveNode.expired()) {
+          entry.generation = live.GetGeneration();
+          ++same;
+          continue;
+        }
+        // The child of the place copied anew, or a child new to the captures in the place
+        // of one that left, the count the same (a group made of one child, or dissolved):
+        // its entry is replaced where it is.
+        if (before == &entry || (before == nullptr && m_copies.size() == kids.size())) {
+          entry = {kid.get(), kid, std::move(copy), live.GetGeneration()};
+          ++same;
+          continue;
+        }
       }
       if (!anew) {
         anew = true;
@@ -73,7 +106,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         // Copied, not moved: a later child may still find its copy among them.
         copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
       }
-      copies.push_back({kid.get(), kid, std::move(copy)});
+      copies.push_back({kid.get(), kid, std::move(copy), live.GetGeneration()});
     }
   }
   if (anew)
@@ -125,7 +158,12 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         // copied.
         taken[*found] = true;
         if (node && node->GetParent() == root.get()) node.reset();
-        if (node) kept.push_back({node.get(), node, child.copy});
+        // Its generation as the capture saw it, unless written since: the flags set below
+        // then give it a new one.
+        if (node) {
+          const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
+          kept.push_back({node.get(), node, child.copy, seen});
+        }
       }
       if (!node) {
         // A copy that no other state or capture holds goes into the drawing itself, as
@@ -144,7 +182,8 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
       CNode* node = pending.back();
       pending.pop_back();
       if (node->GetMultiply()) node->SetMultiply(mode);
-      for (const std::shared_ptr<CNode>& kid : node->GetKids())
+      // Read, not written: the kept children keep their generations.
+      for (const std::shared_ptr<CNode>& kid : std::as_const(*node).GetKids())
         if (kid) pending.push_back(kid.get());
     }
     *facet->m_rootHolder = std::move(root);

@@ -59,7 +59,14 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
     const CNode* live;
     std::weak_ptr<CNode> liveNode;
     std::shared_ptr<CNode> copy;
+    // The live child's generation when it was last seen the same as the copy.
+    std::uint64_t generation;
   };
+
+  // The last capture's copy of a child within kNear places of `at`: an insert or removal
+  // of a few children shifts the rest by as many.
+  static constexpr std::size_t kNear = 8;
+  const Copy* NearCopy(std::size_t at, const CNode* live) const;
 
   Bitmap_t* m_bitmap = nullptr;
   IDocument* m_document = nullptr;

@@ -2,6 +2,7 @@
 // The abstract node of the drawing tree: children, local transform, parent link, flags,
 // identity, change counter, name and repeat settings, plus the basic section with which
 // group and path chunks begin.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -57,11 +58,21 @@ class CNode {
   // False when the data ends inside the section; what was read is kept.
   bool ReadChunkBasic(IArchiverStream& stream);
 
-  void SetFlags(DrawNodeFlags f) { m_flags = f; }
-  void AddFlags(DrawNodeFlags f) { m_flags |= f; }
-  void ToggleFlags(DrawNodeFlags f) { m_flags ^= f; }
-  void RemoveFlags(DrawNodeFlags f) { m_flags &= ~f; }
+  void SetFlags(DrawNodeFlags f) { ChangeFlags(f); }
+  void AddFlags(DrawNodeFlags f) { ChangeFlags(m_flags | f); }
+  void ToggleFlags(DrawNodeFlags f) { ChangeFlags(m_flags ^ f); }
+  void RemoveFlags(DrawNodeFlags f) { ChangeFlags(m_flags & ~f); }
   DrawNodeFlags GetFlags() const { return m_flags; }
+
+  // A number no other node state has had, given anew to the node and its ancestors by
+  // every writer of the node (every non-const member but SetParent; the non-const
+  // accessors count as writers). So a node answering the value it had is, with its
+  // subtree, as it was then, but for its own selected flag, a change of which raises
+  // only its ancestors: a selection change alone leaves the node's value as it was.
+  // Copies get values of their own.
+  std::uint64_t GetGeneration() const { return m_generation.load(std::memory_order_relaxed); }
+  // Gives the node and its ancestors a new generation.
+  void MarkChanged();
 
   // Takes flags, matrix, name, change id, multiply settings (shared) and UUID; children
   // and parent stay.
@@ -74,12 +85,21 @@ class CNode {
   // A new UUID and change id 1 for every node of the subtree.
   static void ResetObjIDsChangeIDsDeep(CNode& node);
 
-  Kids& GetKids() { return m_kids; }
+  Kids& GetKids() {
+    MarkChanged();
+    return m_kids;
+  }
   const Kids& GetKids() const { return m_kids; }
 
   const CMatrix3x3& GetMatrix() const { return m_matrix; }
-  CMatrix3x3& GetMatrix() { return m_matrix; }
-  void SetMatrix(const CMatrix3x3& m) { m_matrix = m; }
+  CMatrix3x3& GetMatrix() {
+    MarkChanged();
+    return m_matrix;
+  }
+  void SetMatrix(const CMatrix3x3& m) {
+    MarkChanged();
+    m_matrix = m;
+  }
 
   // The node that last adopted this one, or null. The link does not own: once that node
   // is destroyed the link answers null.
@@ -87,17 +107,29 @@ class CNode {
   void SetParent(CNode* parent);
 
   const UUID& GetUuid() const { return m_uuid; }
-  void SetUuid(const UUID& uuid) { m_uuid = uuid; }
+  void SetUuid(const UUID& uuid) {
+    MarkChanged();
+    m_uuid = uuid;
+  }
 
   std::int32_t GetChangeID() const { return m_changeID; }
-  void SetChangeID(std::int32_t id) { m_changeID = id; }
+  void SetChangeID(std::int32_t id) {
+    MarkChanged();
+    m_changeID = id;
+  }
 
   // UTF-16 code units, one per element.
   const std::wstring& GetName() const { return m_name; }
-  void SetName(std::wstring name) { m_name = std::move(name); }
+  void SetName(std::wstring name) {
+    MarkChanged();
+    m_name = std::move(name);
+  }
 
   const std::shared_ptr<const Multiply>& GetMultiply() const { return m_multiply; }
-  void SetMultiply(std::shared_ptr<const Multiply> multiply) { m_multiply = std::move(multiply); }
+  void SetMultiply(std::shared_ptr<const Multiply> multiply) {
+    MarkChanged();
+    m_multiply = std::move(multiply);
+  }
 
  protected:
   // Runs make, whose nodes are copies given their original's UUID by CopyFrom at once:
@@ -110,6 +142,10 @@ class CNode {
   }
 
  private:
+  void ChangeFlags(DrawNodeFlags f);
+  // Sets the generation of the node and every ancestor.
+  void RaiseGeneration(std::uint64_t generation);
+
   struct CopyScope {
     CopyScope();
     ~CopyScope();
@@ -128,6 +164,8 @@ class CNode {
   std::int32_t m_changeID = 1;
   std::wstring m_name;
   std::shared_ptr<const Multiply> m_multiply;
+  // Atomic only so that nodes written on other threads stay well defined; relaxed.
+  std::atomic<std::uint64_t> m_generation;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -12,14 +12,15 @@ namespace {
 // Children pushed so that the first one is visited next.
 template <class T>
 void PushFirstOnTop(std::vector<T*>& stack, T& node) {
-  const auto& kids = node.GetKids();
+  // Read through const: a walk is no write of the nodes it passes.
+  const auto& kids = std::as_const(node).GetKids();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (*it) stack.push_back(it->get());
 }
 
 template <class T>
 void PushLastOnTop(std::vector<T*>& stack, T& node) {
-  for (const auto& kid : node.GetKids())
+  for (const auto& kid : std::as_const(node).GetKids())
     if (kid) stack.push_back(kid.get());
 }
 
@@ -66,7 +67,7 @@ CNodeIterator& CNodeIterator::operator++() {
   const std::shared_ptr<CNode> node = std::move(m_stack.back());
   m_stack.pop_back();
   if (node) {
-    const CNode::Kids& kids = node->GetKids();
+    const CNode::Kids& kids = std::as_const(*node).GetKids();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) m_stack.push_back(*it);
   }
   return *this;

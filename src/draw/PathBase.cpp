@@ -60,6 +60,7 @@ void CPathBaseT<States>::WriteFillLineAndCurves(IArchiverStream& stream) const {
 
 template <class States>
 std::uint32_t CPathBaseT<States>::ReadFillLineAndCurves(IArchiverStream& stream, std::uint64_t chunkEnd) {
+  MarkChanged();
   const std::uint32_t fillStatus = GetFill().ReadChunk(stream);
   if (Chunks::IsReadError(fillStatus)) return fillStatus;
   const std::uint32_t lineStatus = GetLine().ReadChunk(stream);

@@ -25,12 +25,24 @@ class CPathBase : public CNode {
   // Whether the path can touch the rectangle; always true here.
   virtual bool PathOverlapsRect(const CommonTypes::RectF& rect);
 
-  FillProperties& GetFill() { return m_fill; }
+  FillProperties& GetFill() {
+    MarkChanged();
+    return m_fill;
+  }
   const FillProperties& GetFill() const { return m_fill; }
-  void SetFill(const FillProperties& fill) { m_fill = fill; }
-  LineProperties& GetLine() { return m_line; }
+  void SetFill(const FillProperties& fill) {
+    MarkChanged();
+    m_fill = fill;
+  }
+  LineProperties& GetLine() {
+    MarkChanged();
+    return m_line;
+  }
   const LineProperties& GetLine() const { return m_line; }
-  void SetLine(const LineProperties& line) { m_line = line; }
+  void SetLine(const LineProperties& line) {
+    MarkChanged();
+    m_line = line;
+  }
 
  protected:
   CPathBase() = default;
@@ -56,7 +68,10 @@ class CPathBaseT : public CPathBase {
   // [3k, 3k + 3] in turn, as VisitCubicSections gives them): that poly; null for the others.
   virtual std::shared_ptr<const std::vector<CommonTypes::PointF>> CubicPolyOf(const Curve& curve) const;
 
-  std::vector<Curve>& GetCurves() { return m_curves; }
+  std::vector<Curve>& GetCurves() {
+    MarkChanged();
+    return m_curves;
+  }
   const std::vector<Curve>& GetCurves() const { return m_curves; }
 
   // The tail shared by the path chunks: fill record, line record, packed curve count and

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
@@ -38,6 +40,18 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
     if (!p.empty() && std::memcmp(p.data(), q.data(), p.size() * sizeof(CommonTypes::PointF)) != 0) return false;
     if (!s.empty() && std::memcmp(s.data(), t.data(), s.size() * sizeof(States)) != 0) return false;
   }
+  return true;
+}
+
+// Stamps alone: a stamp names the points and states.
+template <class States>
+bool SameStamps(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
+  const auto& x = a.GetCurves();
+  const auto& y = b.GetCurves();
+  if (x.size() != y.size()) return false;
+  auto other = y.begin();
+  for (const auto& curve : x)
+    if (curve.Stamp() != (other++)->Stamp()) return false;
   return true;
 }
 
@@ -112,6 +126,67 @@ bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop) {
       }
       pending.emplace_back(own.get(), other.get());
     }
+  }
+  return true;
+}
+
+bool GenerationChecksOn() {
+  static const bool on = [] {
+    const char* value = std::getenv("FYX_CHECK_GENERATIONS");
+    return value != nullptr && *value != '\0' && *value != '0';
+  }();
+  return on;
+}
+
+bool SameCurveStamps(const CNode& a, const CNode& b) {
+  // Mostly nodes of one class in turn: told by the type's address.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local PathPointKind lastKind = PathPointKind::kNone;
+  const auto kindOf = [](const CNode& n) {
+    const std::type_info& type = typeid(n);
+    if (&type != lastType) {
+      lastKind = PointKindOf(n);
+      lastType = &type;
+    }
+    return lastKind;
+  };
+  const auto sameNode = [&kindOf](const CNode& x, const CNode& y) {
+    // Another class at the same address answers "not the same", which leaves the question
+    // to the full comparison.
+    if (x.GetKids().size() != y.GetKids().size() || &typeid(x) != &typeid(y)) return false;
+    const PathPointKind kind = kindOf(x);
+    if (kind == PathPointKind::kCorners)
+      return SameStamps(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(x),
+                        static_cast<const CPathBaseT<StatesCornerNonCorner>&>(y));
+    if (kind == PathPointKind::kTriples)
+      return SameStamps(static_cast<const CPathBaseT<StatesBezierPoint>&>(x),
+                        static_cast<const CPathBaseT<StatesBezierPoint>&>(y));
+    return true;
+  };
+  if (a.GetKids().empty()) return sameNode(a, b);
+  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!sameNode(*x, *y)) return false;
+    auto kid = y->GetKids().begin();
+    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
+      const std::shared_ptr<CNode>& other = *kid++;
+      if (!own || !other) {
+        if (own != other) return false;
+        continue;
+      }
+      pending.emplace_back(own.get(), other.get());
+    }
+  }
+  return true;
+}
+
+bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy) {
+  if (node.GetGeneration() != generation || !SameCurveStamps(node, copy)) return false;
+  if (GenerationChecksOn() && !SameSubtree(node, copy, kNodeSelected)) {
+    std::fprintf(stderr, "a node changed without a new generation (%s)\n", node.GetTypeName().c_str());
+    std::abort();
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -334,6 +336,29 @@ bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
   for (const CNode* n = &p; n != nullptr; n = n->GetParent(), ++depth)
     if (depth == e.chainDepth || !SameBits(n->GetMatrix(), chain[depth])) return false;
   if (depth != e.chainDepth) return false;
+  const bool unwritten = p.GetGeneration() == e.generation;
+  const bool same = AsRecordedRead(e, p, unwritten && !GenerationChecksOn());
+  if (unwritten && !same && SameCurves(e, p)) {
+    const bool described =
+        e.pointKind == Kind::kCorners
+            ? Describes(e, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p), -1, e.own, nullptr)
+            : Describes(e, static_cast<const CPathBaseT<StatesBezierPoint>&>(p), -1, e.own, nullptr);
+    if (!described) {
+      std::fprintf(stderr, "a drawn path changed without a new generation\n");
+      std::abort();
+    }
+  }
+  return same;
+}
+
+bool DrawnPaths::AsRecordedRead(const Entry& e, const CPathBase& p, bool unwritten) const {
+  if (!SameCurves(e, p)) return false;
+  // A path not written since keeps its fill and line.
+  if (unwritten) return true;
+  return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
+}
+
+bool DrawnPaths::SameCurves(const Entry& e, const CPathBase& p) const {
   // The kind's curves: their sizes and stamps.
   const std::size_t* sizes = m_curveSizes.data() + e.curvesAt;
   const auto sameCurves = [&](const auto& path) {
@@ -349,8 +374,7 @@ bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
   const bool curves = e.pointKind == Kind::kCorners
                           ? sameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p))
                           : sameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(p));
-  if (!curves) return false;
-  return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
+  return curves;
 }
 
 template <class States>
@@ -362,6 +386,7 @@ void DrawnPaths::DescribeLook(Entry& entry, const CPathBaseT<States>& path, cons
   entry.kind = &typeid(path);
   entry.pointKind = std::is_same_v<States, StatesCornerNonCorner> ? Kind::kCorners : Kind::kTriples;
   entry.changeID = path.GetChangeID();
+  entry.generation = path.GetGeneration();
   entry.selected = ShownSelection(path);
   entry.own = own;
   if (repeat != nullptr) entry.repeatMatrix = *repeat;
@@ -464,14 +489,20 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   for (std::size_t j = 0; j < count; ++j) {
     const Visit& visit = drawn(j);
     const Entry& entry = m_entries[j];
-    if (visit.repeat < 0 && AsRecorded(entry, *visit.path)) continue;
+    if (visit.repeat < 0 && AsRecorded(entry, *visit.path)) {
+      m_entries[j].generation = visit.path->GetGeneration();
+      continue;
+    }
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
       // The full transform is made again only where a matrix on the way up changed.
       const bool sameChain = SameChain(path, m_chain.data() + entry.chainAt, entry.chainDepth);
       const CMatrix3x3 own = sameChain ? entry.own : path.GetCTM();
       const bool same = Describes(entry, path, visit.repeat, own, repeat);
-      if (sameChain && same) return;
+      if (sameChain && same) {
+        m_entries[j].generation = path.GetGeneration();
+        return;
+      }
       differs.push_back({j, sameChain, same, own});
       if (!same) ++changedPaths;
     });

@@ -92,6 +92,8 @@ class DrawnPaths {
     const std::type_info* kind = nullptr;
     PathPointKind pointKind = PathPointKind::kNone;  // of the path's class, as kind names it
     std::int32_t changeID = 0;
+    // The path's generation when it was last found as the entry keeps it.
+    std::uint64_t generation = 0;
     DrawNodeFlags selected = 0;
     CMatrix3x3 own;
     CMatrix3x3 repeatMatrix;
@@ -104,7 +106,13 @@ class DrawnPaths {
   // Whether a path met without repeats is all the entry keeps of it, with the matrices up
   // to the root of its chain: what the full comparison below finds without describing it
   // again. Read once each; false leaves the question to that comparison.
+  // A path not written since (its generation the entry's) keeps its fill and line: only
+  // the selection shown, the chain and the curves' stamps (which a curve held from before
+  // changes without a new generation) are read.
   bool AsRecorded(const Entry& entry, const CPathBase& path) const;
+  // The curves, and unless unwritten the fill and line, of AsRecorded.
+  bool AsRecordedRead(const Entry& entry, const CPathBase& path, bool unwritten) const;
+  bool SameCurves(const Entry& entry, const CPathBase& path) const;
   template <class States>
   bool Describes(const Entry& entry, const CPathBaseT<States>& path, std::ptrdiff_t repeat, const CMatrix3x3& own,
                  const CMatrix3x3* repeatMatrix) const;

@@ -1,6 +1,7 @@
 // The window document's file side: the drawing turned into the bytes of a drawing file and
 // back, and drawing files inserted into the open drawing one per stage.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -56,16 +57,24 @@ namespace {
 // facet keeps.
 struct DrawingToWrite {
   std::shared_ptr<const RI::CRoot> root;
+  // Makes the root where it is written, when the copy was taken to be written elsewhere.
+  std::function<std::shared_ptr<const RI::CRoot>()> makeRoot;
   RI::SaveLXFFSource source;
 };
 
-std::shared_ptr<DrawingToWrite> CopyForWriting(RI::IDocument& document, QString& reason) {
+QString CopyFailure() { return QObject::tr("The drawing could not be copied for saving."); }
+
+std::shared_ptr<DrawingToWrite> CopyForWriting(RI::IDocument& document, QString& reason, bool rootLater = false) {
   try {
     auto drawing = std::make_shared<DrawingToWrite>();
-    drawing->root = document.RootNode()->CopyForReading();
-    if (!drawing->root) {
-      reason = QObject::tr("The drawing could not be copied for saving.");
-      return nullptr;
+    if (rootLater) {
+      drawing->makeRoot = document.RootNode()->CopyForReadingLater();
+    } else {
+      drawing->root = document.RootNode()->CopyForReading();
+      if (!drawing->root) {
+        reason = CopyFailure();
+        return nullptr;
+      }
     }
     const RI::IProperties& properties = *document.Properties();
     RI::SaveLXFFSource& source = drawing->source;
@@ -90,8 +99,18 @@ std::shared_ptr<DrawingToWrite> CopyForWriting(RI::IDocument& document, QString&
 }
 
 // Touches nothing but the copy: may run on any thread.
-std::optional<QByteArray> WriteCopy(const DrawingToWrite& drawing, QString& reason) {
+std::optional<QByteArray> WriteCopy(DrawingToWrite& drawing, QString& reason) {
   try {
+    if (drawing.makeRoot) {
+      const auto makeRoot = std::move(drawing.makeRoot);
+      drawing.makeRoot = nullptr;
+      drawing.root = makeRoot();
+      drawing.source.root = drawing.root.get();
+    }
+    if (!drawing.root) {
+      reason = CopyFailure();
+      return std::nullopt;
+    }
     KyvSoftware::Archivers::MemoryStreamRW<> stream;
     if (RI::SaveLXFFV1(stream, drawing.source)) {
       const KyvSoftware::optional<std::string> refusal =
@@ -119,7 +138,8 @@ std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
 
 DocumentBase::BytesMaker Document::BytesForRecovery() {
   QString failure;
-  std::shared_ptr<const DrawingToWrite> drawing = CopyForWriting(*pdDoc(), failure);
+  // The list of the copy's children is made on the thread that writes it.
+  std::shared_ptr<DrawingToWrite> drawing = CopyForWriting(*pdDoc(), failure, true);
   return [drawing = std::move(drawing), failure](QString& reason) -> std::optional<QByteArray> {
     if (!drawing) {
       reason = failure;
