@@ -82,6 +82,31 @@ bool SameWords(const std::uint32_t (&a)[4], const std::uint32_t (&b)[4]) {
   return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
 }
 
+// Whether same answers true for a and b and for every pair of nodes at the same place below
+// them; same is given each pair's nodes, a's first. Null children match only null children.
+// Each node's child count is one same must compare, as that of its pair's.
+template <class Same>
+bool SamePairs(const CNode& a, const CNode& b, const Same& same) {
+  // Most children of a drawing are paths: compared without a stack of their own.
+  if (a.GetKids().empty()) return same(a, b);
+  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!same(*x, *y)) return false;
+    auto kid = y->GetKids().begin();
+    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
+      const std::shared_ptr<CNode>& other = *kid++;
+      if (!own || !other) {
+        if (own != other) return false;
+        continue;
+      }
+      pending.emplace_back(own.get(), other.get());
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SameFill(const FillProperties& a, const FillProperties& b) {
@@ -110,24 +135,9 @@ bool SameLine(const LineProperties& a, const LineProperties& b) {
 bool SameSubtree(const CNode& a, const CNode& b) { return SameSubtree(a, b, 0); }
 
 bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop) {
-  // Most children of a drawing are paths: compared without a stack of their own.
-  if (a.GetKids().empty()) return SameNode(a, b, ignoredAtTop);
-  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
-    if (!SameNode(*x, *y, x == &a ? ignoredAtTop : 0)) return false;
-    auto kid = y->GetKids().begin();
-    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
-      const std::shared_ptr<CNode>& other = *kid++;
-      if (!own || !other) {
-        if (own != other) return false;
-        continue;
-      }
-      pending.emplace_back(own.get(), other.get());
-    }
-  }
-  return true;
+  return SamePairs(a, b, [&a, ignoredAtTop](const CNode& x, const CNode& y) {
+    return SameNode(x, y, &x == &a ? ignoredAtTop : 0);
+  });
 }
 
 bool GenerationChecksOn() {
@@ -163,23 +173,7 @@ bool SameCurveStamps(const CNode& a, const CNode& b) {
                         static_cast<const CPathBaseT<StatesBezierPoint>&>(y));
     return true;
   };
-  if (a.GetKids().empty()) return sameNode(a, b);
-  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
-    if (!sameNode(*x, *y)) return false;
-    auto kid = y->GetKids().begin();
-    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
-      const std::shared_ptr<CNode>& other = *kid++;
-      if (!own || !other) {
-        if (own != other) return false;
-        continue;
-      }
-      pending.emplace_back(own.get(), other.get());
-    }
-  }
-  return true;
+  return SamePairs(a, b, sameNode);
 }
 
 bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy) {
