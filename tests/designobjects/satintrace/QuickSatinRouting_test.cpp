@@ -469,12 +469,19 @@ TEST(QuickSatinRouting, NearestPointsFoundOnceKeepTheFirstOfSquaresThatRoundAlik
       const int n = 1 + static_cast<int>(random() % 60);
       PointI p = somewhere();
       const bool across = random() % 2 == 0;
-      const int step = p.y > 0 || p.x > 0 ? -1 : 1;
+      // Steps towards the middle of the range from where a run starts, so that none leaves it.
+      const auto stepFrom = [across](PointI at) { return (across ? at.y : at.x) > 0 ? -1 : 1; };
+      int step = stepFrom(p);
       for (int k = 0; k < n; ++k) {
         path.push_back(p);
-        if (random() % 8 == 0) p = somewhere();
-        else if (across) p.y += step;
-        else p.x += step;
+        if (random() % 8 == 0) {
+          p = somewhere();
+          step = stepFrom(p);
+        } else if (across) {
+          p.y += step;
+        } else {
+          p.x += step;
+        }
       }
     }
     const PointI from = drawing % 5 == 0 ? paths[0][0] : somewhere();
