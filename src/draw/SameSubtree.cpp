@@ -55,6 +55,19 @@ bool SameStamps(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
+// same of a and b as the paths of their point kind; true for nodes of neither kind, which
+// hold no curves of their own a copy could take.
+template <class Same>
+bool OnPathsOfKind(PathPointKind kind, const CNode& a, const CNode& b, const Same& same) {
+  if (kind == PathPointKind::kCorners)
+    return same(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
+                static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
+  if (kind == PathPointKind::kTriples)
+    return same(static_cast<const CPathBaseT<StatesBezierPoint>&>(a),
+                static_cast<const CPathBaseT<StatesBezierPoint>&>(b));
+  return true;
+}
+
 bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
   const std::type_info& type = typeid(a);
   if (type != typeid(b) || ((a.GetFlags() ^ b.GetFlags()) & ~ignored) != 0 || a.GetUuid() != b.GetUuid() ||
@@ -67,14 +80,7 @@ bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
   const auto& pa = static_cast<const CPathBase&>(a);
   const auto& pb = static_cast<const CPathBase&>(b);
   if (!SameFill(pa.GetFill(), pb.GetFill()) || !SameLine(pa.GetLine(), pb.GetLine())) return false;
-  if (kind == PathPointKind::kCorners)
-    return SameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
-                      static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
-  if (kind == PathPointKind::kTriples)
-    return SameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(a),
-                      static_cast<const CPathBaseT<StatesBezierPoint>&>(b));
-  // A path kind of neither point kind has nothing of its own a copy could take.
-  return true;
+  return OnPathsOfKind(kind, a, b, [](const auto& x, const auto& y) { return SameCurves(x, y); });
 }
 
 // The robot fill's four words in one test: most paths compared are unchanged.
@@ -164,14 +170,7 @@ bool SameCurveStamps(const CNode& a, const CNode& b) {
     // Another class at the same address answers "not the same", which leaves the question
     // to the full comparison.
     if (x.GetKids().size() != y.GetKids().size() || &typeid(x) != &typeid(y)) return false;
-    const PathPointKind kind = kindOf(x);
-    if (kind == PathPointKind::kCorners)
-      return SameStamps(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(x),
-                        static_cast<const CPathBaseT<StatesCornerNonCorner>&>(y));
-    if (kind == PathPointKind::kTriples)
-      return SameStamps(static_cast<const CPathBaseT<StatesBezierPoint>&>(x),
-                        static_cast<const CPathBaseT<StatesBezierPoint>&>(y));
-    return true;
+    return OnPathsOfKind(kindOf(x), x, y, [](const auto& p, const auto& q) { return SameStamps(p, q); });
   };
   return SamePairs(a, b, sameNode);
 }
