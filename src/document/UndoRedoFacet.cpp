@@ -54,7 +54,6 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
     std::size_t misses = 0;
-    const bool checking = GenerationChecksOn();
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
       const std::size_t at = anew ? copies.size() : same;
@@ -76,11 +75,8 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       // The selection of the child itself is kept beside the copy. A child not written
       // since it was last seen the same as the copy needs only its curves' stamps read.
       const CNode& live = *kid;
-      const bool unchanged =
-          before != nullptr && ((live.GetGeneration() == before->generation &&
-                                 (checking ? UnchangedSince(live, before->generation, *before->copy)
-                                           : SameCurveStamps(live, *before->copy))) ||
-                                SameSubtree(live, *before->copy, kNodeSelected));
+      const bool unchanged = before != nullptr && (UnchangedSince(live, before->generation, *before->copy) ||
+                                                   SameSubtree(live, *before->copy, kNodeSelected));
       std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone());
       children.push_back({copy, live.GetFlags()});
       // A live link not expired is of the node at that address: this child.

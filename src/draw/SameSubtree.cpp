@@ -154,6 +154,9 @@ bool GenerationChecksOn() {
   return on;
 }
 
+namespace {
+
+// The same shape, and every path's curves of the same stamps.
 bool SameCurveStamps(const CNode& a, const CNode& b) {
   // Mostly nodes of one class in turn: told by the type's address.
   thread_local const std::type_info* lastType = nullptr;
@@ -174,6 +177,8 @@ bool SameCurveStamps(const CNode& a, const CNode& b) {
   };
   return SamePairs(a, b, sameNode);
 }
+
+}  // namespace
 
 bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy) {
   if (node.GetGeneration() != generation || !SameCurveStamps(node, copy)) return false;

@@ -27,8 +27,6 @@ bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop);
 // against the full comparison, and a disagreement (a writer that raised no generation)
 // aborts.
 bool UnchangedSince(const CNode& node, std::uint64_t generation, const CNode& copy);
-// The same shape, and every path's curves of the same stamps.
-bool SameCurveStamps(const CNode& a, const CNode& b);
 bool GenerationChecksOn();
 
 // Every field of a fill or a line equal, floats by their bits.
