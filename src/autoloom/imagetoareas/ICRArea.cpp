@@ -7,6 +7,7 @@
 #include <new>
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
 namespace KyvSoftware::Graphics {
@@ -187,7 +188,115 @@ void CICRArea::FlushAddedAreas() {
   decltype(m_heldBack)().swap(m_heldBack);
 }
 
+namespace {
+
+// Areas of others a piece of the work on the cores.
+constexpr std::size_t kOthersAPiece = 2048;
+
+}  // namespace
+
+bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
+  // The passes of the plain placement below, each over pieces of others on the cores: the
+  // check and the rows they span; each piece's count of runs by row; then each piece places
+  // its runs after those of the pieces before it in each row, as the one pass would.
+  if (lines.empty() || !m_heldBack.empty()) return false;
+  const std::size_t pieces = (count + kOthersAPiece - 1) / kOthersAPiece;
+  struct Span {
+    bool plain = false;
+    std::uint64_t runs = 0;
+    std::uint32_t low = std::numeric_limits<std::uint32_t>::max(), high = 0;
+  };
+  std::vector<Span> spans(pieces);
+  const auto range = [&](std::size_t piece) {
+    return std::pair{piece * kOthersAPiece, std::min(count, (piece + 1) * kOthersAPiece)};
+  };
+  ForEachOnCores(pieces, [&](std::size_t piece) {
+    Span& span = spans[piece];
+    const auto [from, to] = range(piece);
+    for (std::size_t k = from; k < to && !span.plain; ++k) {
+      const CICRArea& other = *others[k];
+      span.plain = other.lines.empty() || other.HasHeldBack();
+      span.runs += other.lines.size();
+      for (const Line& line : other.lines) {
+        span.low = std::min(span.low, line.y);
+        span.high = std::max(span.high, line.y);
+      }
+    }
+  });
+  std::uint64_t total = lines.size();
+  for (const Span& span : spans) {
+    if (span.plain) return false;
+    total += span.runs;
+  }
+  if (!sorted) {
+    std::sort(lines.begin(), lines.end());
+    sorted = true;
+  }
+  std::uint32_t low = lines.front().y, high = lines.back().y;
+  for (const Span& span : spans) {
+    low = std::min(low, span.low);
+    high = std::max(high, span.high);
+  }
+  if (std::uint64_t{high} - low > 2 * total + 1024) return false;
+  const std::size_t rows = std::size_t{high} - low + 1;
+  // Row counts: this area's runs first, then each piece's.
+  std::vector<std::vector<std::size_t>> at(pieces + 1);
+  ForEachOnCores(pieces + 1, [&](std::size_t c) {
+    std::vector<std::size_t>& counts = at[c];
+    counts.assign(rows, 0);
+    if (c == 0) {
+      for (const Line& line : lines) ++counts[line.y - low];
+      return;
+    }
+    const auto [from, to] = range(c - 1);
+    for (std::size_t k = from; k < to; ++k)
+      for (const Line& line : others[k]->lines) ++counts[line.y - low];
+  });
+  // Into each piece's first place in every row, rows in order, pieces in order in a row.
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c <= pieces; ++c) {
+      const std::size_t n = at[c][r];
+      at[c][r] = next;
+      next += n;
+    }
+  Lines placed(static_cast<std::size_t>(total));
+  struct Box {
+    std::int32_t left, top, right, bottom;
+    std::uint64_t pixels = 0;
+  };
+  std::vector<Box> boxes(pieces, Box{left, top, right, bottom});
+  ForEachOnCores(pieces + 1, [&](std::size_t c) {
+    std::vector<std::size_t>& place = at[c];
+    if (c == 0) {
+      for (const Line& line : lines) placed[place[line.y - low]++] = line;
+      return;
+    }
+    Box& box = boxes[c - 1];
+    const auto [from, to] = range(c - 1);
+    for (std::size_t k = from; k < to; ++k)
+      for (const Line& line : others[k]->lines) {
+        placed[place[line.y - low]++] = line;
+        box.left = std::min(box.left, static_cast<std::int32_t>(line.x));
+        box.top = std::min(box.top, static_cast<std::int32_t>(line.y));
+        box.right = std::max(box.right, static_cast<std::int32_t>(line.x + line.length));
+        box.bottom = std::max(box.bottom, static_cast<std::int32_t>(line.y + 1));
+        box.pixels += line.length;
+      }
+  });
+  for (const Box& box : boxes) {
+    left = std::min(left, box.left);
+    top = std::min(top, box.top);
+    right = std::max(right, box.right);
+    bottom = std::max(bottom, box.bottom);
+    pixelCount += box.pixels;
+  }
+  lines = std::move(placed);
+  return true;
+}
+
 void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
+  if (count >= 2 * kOthersAPiece && WorkPool::Shared().Threads() >= 2 && AddAreasOnCores(others, count)) return;
   // Each row of the flushed runs holds this area's sorted runs of that row, then those of
   // each other in turn, each other's in its stored order: a stable sort of each addition,
   // then a stable sort of them all and a stable merge, keep every earlier order within a row.

@@ -94,6 +94,8 @@ class CICRArea {
   // AddAreaDeferred of each of others in turn, then FlushAddedAreas: the same runs, box and
   // count, placed in one pass.
   void AddAreas(CICRArea* const* others, std::size_t count);
+  // AddAreas on the cores; false, nothing changed, where its plain placement would not do.
+  bool AddAreasOnCores(CICRArea* const* others, std::size_t count);
   // Runs of deferred additions wait to be flushed.
   bool HasHeldBack() const { return !m_heldBack.empty(); }
   // Appends one run as found (clears sorted) and grows the box and the count.

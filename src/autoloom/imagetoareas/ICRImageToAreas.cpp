@@ -622,8 +622,10 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     std::size_t area, from, to;
   };
   std::vector<Stretch> stretches;
+  std::vector<std::size_t> large;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     if (pixels[i] <= minPixels) continue;
+    large.push_back(i);
     const std::size_t runs = areas[i]->lines.size();
     for (std::size_t from = 0; from < runs; from += kRunsAStretch)
       stretches.push_back({i, from, std::min(runs, from + kRunsAStretch)});
@@ -665,13 +667,21 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     std::uint32_t firstIn, lastIn, nextIn;  // the areas it took in, in order
     std::uint32_t countIn;
     bool absorbed;
+    // Never small, so never taken in: its nextIn names its list in largeIn instead, where
+    // what it takes in lies together rather than one slot after another.
+    bool large;
   };
   // Made on the cores, fresh memory and all.
   const auto slots = std::make_unique_for_overwrite<Slot[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, kNone, 0, false};
+      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, kNone, 0, false, false};
   });
+  std::vector<std::vector<std::uint32_t>> largeIn(large.size());
+  for (std::size_t b = 0; b < large.size(); ++b) {
+    slots[large[b]].large = true;
+    slots[large[b]].nextIn = static_cast<std::uint32_t>(b);
+  }
   const auto owner = [&slots](std::uint32_t cell) {
     while (slots[cell].into != cell) {
       slots[cell].into = slots[slots[cell].into].into;
@@ -730,9 +740,11 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     slot.absorbed = true;
     slot.into = static_cast<std::uint32_t>(n);
     to.pixels += slot.pixels;
+    if (to.large)
+      largeIn[to.nextIn].push_back(static_cast<std::uint32_t>(j));
     if (to.firstIn == kNone)
       to.firstIn = static_cast<std::uint32_t>(j);
-    else
+    else if (!to.large)
       slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
     to.lastIn = static_cast<std::uint32_t>(j);
     ++to.countIn;
@@ -740,9 +752,23 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   std::vector<std::size_t> takers;
   for (std::size_t i = 0; i < areas.size(); ++i)
     if (slots[i].firstIn != kNone || (state[i] == 2 && !slots[i].absorbed)) takers.push_back(i);
+  const auto takeLarge = [&](std::size_t n) {
+    const std::vector<std::uint32_t>& members = largeIn[slots[n].nextIn];
+    std::vector<CICRArea*> taken(members.size());
+    for (std::size_t m = 0; m < taken.size(); ++m) taken[m] = areas[members[m]].get();
+    areas[n]->AddAreas(taken.data(), taken.size());
+    slots[n].firstIn = slots[n].lastIn = kNone;
+    slots[n].countIn = 0;
+  };
+  // The largest first: its taking in goes on to the other cores as they are free.
   ForEachOnCoresLargestFirst(
       takers.size(), [&](std::size_t t) { return std::uint64_t{slots[takers[t]].countIn}; },
-      [&](std::size_t t) { takeIn(takers[t]); });
+      [&](std::size_t t) {
+        if (slots[takers[t]].large)
+          takeLarge(takers[t]);
+        else
+          takeIn(takers[t]);
+      });
 
   // Two live areas of one value touch where a cell of one lies above a cell of the other.
   // Cells the areas first held cannot: areas of one value one above the other were found as

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
 namespace icr_area_test {
@@ -289,6 +290,67 @@ TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
     atOnce.AddAreas(taken.data(), taken.size());
     EXPECT_EQ(fields(atOnce), fields(oneByOne)) << "trial " << trial;
     for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fields(second[k]), fields(first[k])) << "trial " << trial;
+  }
+}
+
+// Many areas taken in at once on the cores leave what the same taking in on one core
+// leaves: others over a few rows or many, spread over the target's rows or below them, in
+// row order or not, and the cases the cores hand back to the plain way (an empty target or
+// other, another holding runs back, rows too far apart for one count of each).
+TEST(ICRArea, ManyAreasTakenInOnTheCoresAreThoseTakenInOnOneCore) {
+  std::mt19937 random(2027);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const auto randomArea = [&](std::uint32_t count, std::uint32_t top, std::uint32_t rows) {
+    CICRArea area;
+    for (std::uint32_t k = 0; k < count; ++k) area.AppendLine({below(5000), top + below(rows), 1 + below(6)});
+    return area;
+  };
+  const auto fields = [](const CICRArea& a) {
+    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
+                                  a.HasHeldBack()};
+    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+    return out;
+  };
+  struct Case {
+    std::uint32_t others, targetRuns, rows, otherRuns;
+    int twist;  // 0 none, 1 an empty other, 2 an other holding runs back, 3 an empty target, 4 rows far apart,
+                // 5 others below the target's rows, 6 target already in row order
+  };
+  const Case cases[] = {{4096, 50, 30, 2, 0},   {4097, 3000, 2000, 3, 0}, {9000, 1, 1, 1, 0},
+                        {12000, 800, 400, 4, 5}, {5000, 200, 100, 2, 6},  {6000, 100, 50, 2, 1},
+                        {6000, 100, 50, 2, 2},  {6000, 0, 50, 2, 3},     {4500, 40, 20, 1, 4},
+                        {8191, 20000, 9000, 2, 0}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    CICRArea target = randomArea(k.targetRuns, 10, k.rows);
+    if (k.twist == 6) {
+      std::stable_sort(target.lines.begin(), target.lines.end());
+      target.sorted = true;
+    }
+    std::vector<CICRArea> others;
+    for (std::uint32_t n = 0; n < k.others; ++n) {
+      const std::uint32_t top = k.twist == 5 ? 10 + k.rows + below(3) : 10 + below(k.rows);
+      others.push_back(randomArea(1 + below(k.otherRuns), top, 1 + below(3)));
+    }
+    if (k.twist == 1) others[k.others / 2].lines.clear();
+    if (k.twist == 2) {
+      CICRArea inner = randomArea(3, 12, 4);
+      others[k.others - 1].AddAreaDeferred(inner);
+    }
+    if (k.twist == 4) others.back() = randomArea(2, 100000000, 3);
+    CICRArea oneCore = target, cores = target;
+    std::vector<CICRArea> first = others, second = others;
+    const auto takeIn = [](CICRArea& into, std::vector<CICRArea>& from, unsigned threads) {
+      const SharedThreadsScope pool(threads);
+      std::vector<CICRArea*> taken;
+      for (CICRArea& other : from) taken.push_back(&other);
+      into.AddAreas(taken.data(), taken.size());
+    };
+    takeIn(oneCore, first, 1);
+    takeIn(cores, second, 4);
+    EXPECT_EQ(fields(cores), fields(oneCore));
+    for (std::size_t n = 0; n < others.size(); ++n) ASSERT_EQ(fields(second[n]), fields(first[n])) << n;
   }
 }
 

@@ -584,6 +584,63 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   EXPECT_GT(joins, 100u);
 }
 
+// Large areas that take in thousands of small ones (specks of other values strewn over
+// two large fields, some specks touching specks, some touching both fields) end as the
+// plain way leaves them, on one core and on four: the same runs in the same order, boxes,
+// counts and flags.
+TEST(ICRImageToAreas, LargeAreasTakingInThousandsOfSmallOnesAreThoseOfThePlainWay) {
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
+  const auto seen = [](const CICRImageToAreas& finder) {
+    Seen out;
+    for (const auto& area : finder.areas) {
+      std::vector<std::int32_t> fields{area->left, area->top, area->right, area->bottom};
+      for (const auto& line : area->lines)
+        fields.insert(fields.end(), {static_cast<std::int32_t>(line.x), static_cast<std::int32_t>(line.y),
+                                     static_cast<std::int32_t>(line.length)});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(fields));
+    }
+    return out;
+  };
+  struct Case {
+    std::uint32_t width, height, every, values;
+  };
+  std::size_t largestTakenIn = 0;
+  for (const Case k : {Case{300, 300, 3, 4}, Case{420, 200, 2, 3}, Case{257, 263, 4, 6}}) {
+    for (std::uint32_t seed = 0; seed < 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << k.width << "x" << k.height << " seed " << seed);
+      std::mt19937 random(seed * 31 + k.width);
+      // Two fields of values 1 and 2, split by a slanting edge; specks of 3.. on a loose grid.
+      CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+      std::uint32_t* pixels = picture.GetData();
+      for (std::uint32_t y = 0; y < k.height; ++y)
+        for (std::uint32_t x = 0; x < k.width; ++x) {
+          std::uint32_t value = x + y / 2 < k.width / 2 ? 1u : 2u;
+          if (x % k.every == 0 && y % k.every == 0 && random() % 8 != 0) value = 3 + random() % (k.values - 2);
+          if (x % k.every == 1 && y % k.every == 0 && random() % 5 == 0) value = 3 + random() % (k.values - 2);
+          pixels[std::size_t{y} * k.width + x] = value;
+        }
+      for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const SharedThreadsScope pool(threads);
+        CColourMap32bit copy = picture;
+        CICRImageToAreas found(&copy);
+        found.pictureToWriteOver = &copy;
+        ASSERT_TRUE(found.FillAreaList());
+        CICRImageToAreas handed(&picture);
+        for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+        const std::size_t threshold = 1 + seed;
+        ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(threshold));
+        ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(threshold));
+        EXPECT_TRUE(seen(found) == seen(handed));
+        for (const auto& area : found.areas)
+          if (!area->merged) largestTakenIn = std::max<std::size_t>(largestTakenIn, area->lines.size());
+      }
+    }
+  }
+  // Enough for the cores to share one area's taking in.
+  EXPECT_GT(largestTakenIn, 9000u);
+}
+
 TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRead) {
   std::mt19937 random(23);
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::uint32_t>>>;
