@@ -331,7 +331,9 @@ void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
     FlushAddedAreas();
     return;
   }
-  std::vector<std::size_t> at(std::size_t{high} - low + 2, 0);
+  // Most takings in are of a few small areas, one after another: the counts' room is kept.
+  thread_local std::vector<std::size_t> at;
+  at.assign(std::size_t{high} - low + 2, 0);
   for (const Line& line : lines) ++at[line.y - low + 1];
   for (std::size_t k = 0; k < count; ++k)
     for (const Line& line : others[k]->lines) ++at[line.y - low + 1];
