@@ -243,13 +243,20 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
     }
   } else {
     if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
-    if (m_shapeCache) shapes = &*m_shapeCache;
-    shapesFinite = AllFinite(*shapes);
+    if (m_shapeCache) {
+      shapes = &*m_shapeCache;
+      shapesFinite = ShapeCacheFinite();
+    }
   }
 
   std::vector<std::uint8_t> bytes;
   if (!WriteShapes(*shapes, shapesFinite, format, area, baseName, bytes)) return {};
   return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+}
+
+bool ExportCutter::ShapeCacheFinite() {
+  if (!m_shapeCacheFinite) m_shapeCacheFinite = !m_shapeCache || AllFinite(*m_shapeCache);
+  return *m_shapeCacheFinite;
 }
 
 std::string ExportCutter::LastFailure() const { return m_failure.Reason(); }

@@ -93,6 +93,9 @@ class ExportCutter final : public IExport {
   optional<std::int64_t> m_exportFormat;
   optional<std::int64_t> m_units;
   optional<std::vector<Graphics::VectorShape>> m_shapeCache;
+  // Whether every point of m_shapeCache is finite, found once for every save.
+  optional<bool> m_shapeCacheFinite;
+  bool ShapeCacheFinite();
   // The shapes with hidden lines of the last object type and choice of open paths asked
   // for, with the filtered drawing's bounds: the formats of one save each need them.
   struct PathShapes {

@@ -174,7 +174,8 @@ void ExportCutter::BuildPreview() {
     ThrowIfStopRequested();
     if (m_shapeCache) {
       const std::unique_ptr<CRoot> tree = MakeShapesTree(*m_shapeCache);
-      CreateImgFromNode(tree.get());
+      // What every save checks of the shapes, found beside the picture's bands.
+      CreateImgFromNode(tree.get(), [this] { ShapeCacheFinite(); });
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <memory>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "export/cutter/CutterTestSupport.h"
+#include "fundamentals/WorkPool.h"
 
 namespace export_cutter_test {
 
@@ -326,6 +328,53 @@ TEST(ExportCutter, WithoutHiddenLinesShapesAreComputedOnceAndTheSvgCoversThem) {
   Choose(noChoice, LinesOnly, {});
   EXPECT_TRUE(FileOf(noChoice, kExportFormatSVGCut).has_value());
   EXPECT_EQ(unset.traces, 1);
+}
+
+// Whether every traced point is finite decides every save, found once whichever asks
+// first, the preview (beside its bands on four cores, after it on one) or a save: shapes
+// all finite, a point at infinity in an outline, a NaN in the curve data only, no shape.
+TEST(ExportCutter, WithoutHiddenLinesEverySaveRefusesShapesBeyondTheFloatsWhateverAsksFirst) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  VectorShape curved = TracedLine({{5, 5}, {50, 60}, {70, 10}});
+  curved.curveData = std::vector<VectorShape::CurveEntry>{{{{5, 5}, {nan, 60}, {70, 10}}, {1, 0, 1}}};
+  struct Case {
+    const char* name;
+    std::vector<VectorShape> traced;
+    bool finite;
+  };
+  const Case cases[] = {
+      {"finite", {TracedLine({{10, 20}, {110, 70}}), TracedLine({{5, 5}, {50, 60}, {70, 10}})}, true},
+      {"infinite outline", {TracedLine({{10, 20}, {110, 70}}), TracedLine({{5, 5}, {inf, 60}})}, false},
+      {"NaN in the curve data", {TracedLine({{10, 20}, {110, 70}}), curved}, false},
+      {"no shape", {}, true},
+  };
+  for (const Case& c : cases)
+    for (const unsigned threads : {1u, 4u})
+      for (const bool previewFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads, preview first " << previewFirst);
+        const SharedThreadsScope pool(threads);
+        Watched watched;
+        watched.traced = c.traced;
+        ExportCutter cutter(Drawing({Path({Square(0, 0, 300, 300)}, LineOnly())}), WatchedEngines(watched));
+        Choose(cutter, LinesOnly, false);
+        if (previewFirst) {
+          ASSERT_TRUE(cutter.GetPreviewImage(false).has_value());
+        }
+        for (const std::int64_t format : {kExportFormatSVGCut, kExportFormatDXF, kExportFormatFCM, kExportFormatSVGCut}) {
+          const auto file = FileOf(cutter, format);
+          if (!c.finite) {
+            EXPECT_FALSE(file.has_value()) << format;
+            EXPECT_EQ(cutter.LastFailure(),
+                      "The drawing cannot be written: a path reaches beyond the largest coordinates a file can hold.");
+          } else if (format != kExportFormatFCM) {
+            EXPECT_TRUE(file.has_value()) << format << ": " << cutter.LastFailure();
+          }
+        }
+        if (!c.traced.empty()) {
+          EXPECT_EQ(watched.traces, 1);
+        }
+      }
 }
 
 TEST(ExportCutter, WithoutHiddenLinesNothingTracedIsTriedAgain) {
