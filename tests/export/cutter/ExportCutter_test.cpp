@@ -345,6 +345,9 @@ TEST(ExportCutter, WithoutHiddenLinesEverySaveRefusesShapesBeyondTheFloatsWhatev
   };
   const Case cases[] = {
       {"finite", {TracedLine({{10, 20}, {110, 70}}), TracedLine({{5, 5}, {50, 60}, {70, 10}})}, true},
+      // A picture of rows enough for bands on four cores.
+      {"finite over a large picture", {TracedLine({{0, 0}, {5000, 4000}}), TracedLine({{5, 5}, {50, 60}})}, true},
+      {"NaN beside a large picture", {TracedLine({{0, 0}, {5000, 4000}}), curved}, false},
       {"infinite outline", {TracedLine({{10, 20}, {110, 70}}), TracedLine({{5, 5}, {inf, 60}})}, false},
       {"NaN in the curve data", {TracedLine({{10, 20}, {110, 70}}), curved}, false},
       {"no shape", {}, true},
