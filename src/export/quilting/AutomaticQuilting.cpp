@@ -77,9 +77,9 @@ void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Unmade* unmad
   }
 }
 
-// The running and double running lines the tracer appended, as one pixel line; a double
-// line is walked there and back.
-StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
+// The running and double running lines the tracer appended, as one pixel line in line,
+// whose room is kept; a double line is walked there and back.
+void CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade, StitchLine& line) {
   // Room for every pixel first, so that the line is allocated once.
   std::uint64_t most = 0;
   ForEachLineOf(list, unmade, [&most](const PointI* points, std::uint32_t count, bool twice) {
@@ -91,7 +91,7 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* u
     }
     most += twice ? 2 * pixels : pixels;
   });
-  StitchLine line;
+  line.clear();
   line.reserve(static_cast<std::size_t>(most));
   ForEachLineOf(list, unmade, [&line](const PointI* points, std::uint32_t count, bool twice) {
     // The pixel line through the points, consecutive equal pixels removed.
@@ -104,7 +104,6 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* u
     if (twice)
       for (std::size_t k = line.size(); k-- > first;) line.push_back(line[k]);
   });
-  return line;
 }
 
 // Where the line CollectLine makes of the list ends, without making it: a pixel line runs
@@ -603,6 +602,10 @@ class LineMakers {
   }
   // Makes lines until the sewing has ended and every list added is taken.
   void Make() {
+    // Each line is made and finished in room the maker keeps from line to line, and only
+    // the finished line is allocated: the sewing allocates all the while, and every
+    // allocation here would take turns with it in the allocator.
+    StitchLine room;
     for (;;) {
       std::size_t i = 0;
       Sewn sewn;
@@ -613,10 +616,10 @@ class LineMakers {
         i = m_taken++;
         sewn = m_sewn[i];
       }
-      StitchLine line = CollectLine(*sewn.list, sewn.unmade);
-      for (PointI& p : line) p = Moved(p, sewn.offset);
-      if (m_finish != nullptr) (*m_finish)(line);
-      m_lines[i] = std::move(line);
+      CollectLine(*sewn.list, sewn.unmade, room);
+      for (PointI& p : room) p = Moved(p, sewn.offset);
+      if (m_finish != nullptr) (*m_finish)(room);
+      m_lines[i].assign(room.begin(), room.end());
     }
   }
   // Once every maker has ended.

@@ -92,7 +92,9 @@ struct SewingLeftovers {
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              SewingLeftovers& leftovers);
 // What is done to each line after it is made, on its own: called on the cores for every
-// line, in no order, before StitchInSequence returns with the lines as it left them.
+// line, in no order, before StitchInSequence returns with copies of the lines as it left
+// them. The line's storage is kept for the next line on its core: a finish that keeps its
+// room (BreakupPixelLineInItsRoom) costs the allocator nothing.
 using LineFinish = std::function<void(StitchLine& line)>;
 // The same, each line finished by finish on the other cores while the later ones are sewn.
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,

@@ -184,7 +184,7 @@ class ExportQuiltingObj final : public IExport {
       const ExportQuilting::LineFinish finish = [&fits, shift](StitchLine& line) {
         if (!fits.load(std::memory_order_relaxed)) return;
         if (MoveToDocument(line, shift))
-          ExportQuilting::BreakupPixelLine(line);
+          ExportQuilting::BreakupPixelLineInItsRoom(line);
         else
           fits.store(false, std::memory_order_relaxed);
       };

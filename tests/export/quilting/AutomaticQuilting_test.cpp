@@ -505,6 +505,41 @@ TEST(AutomaticQuiltingSequence, LinesFinishedBesideTheSewingAreThePlainLinesFini
   }
 }
 
+// A finish that works in the line's own room, which each core keeps for its next line, gives
+// the plain lines finished: on one core and on four, lines short and long in turn.
+TEST(AutomaticQuiltingSequence, LinesFinishedInTheirRoomAreThePlainLinesFinished) {
+  std::mt19937 random(2180);
+  std::size_t shorter = 0;
+  for (int drawing = 0; drawing < 12; ++drawing) {
+    const int width = 60 + drawing * 19, height = 40 + drawing * 11;
+    Canvas canvas(width, height);
+    std::uniform_int_distribution<int> x(1, width - 3), y(1, height - 3), reach(-25, 25);
+    for (int k = 0; k < 4 + drawing * 3; ++k) {
+      const int x0 = x(random), y0 = y(random);
+      if (k % 3 == 2)
+        canvas.Box(x0, y0, std::min(x0 + 1, width - 1), y0);
+      else
+        canvas.Line({x0, y0}, {std::clamp(x0 + reach(random), 0, width - 2), std::clamp(y0 + reach(random), 0, height - 2)});
+    }
+    for (const EExportQuiltingDirection d : {kQuiltingDirectionNone, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), d);
+      StitchLines plain = StitchInSequence(parts, d);
+      for (std::size_t i = 1; i < plain.size(); ++i) shorter += plain[i].size() < plain[i - 1].size() ? 1 : 0;
+      for (StitchLine& line : plain) BreakupPixelLine(line);
+      for (const unsigned threads : {1u, 4u}) {
+        const SharedThreadsScope pool(threads);
+        SewingLeftovers leftovers;
+        const StitchLines lines = StitchInSequence(parts, d, leftovers, [](StitchLine& line) {
+          BreakupPixelLineInItsRoom(line);
+        });
+        EXPECT_EQ(lines, plain) << drawing << " direction " << d << " on " << threads;
+      }
+    }
+  }
+  // Lines that follow longer ones, whose room holds more than they do.
+  EXPECT_GT(shorter, 40u);
+}
+
 // The sewing that reads its lines off the tracers' unmade objects gives the lines of the
 // objects a whole trace of each part makes, on one core and on four: crossing and
 // branching lines, loops, blobs and specks, in every direction.
