@@ -172,7 +172,7 @@ class ExportQuiltingObj final : public IExport {
                                                direction);
     } else {
       std::vector<ExportQuilting::TracePart> parts =
-          ExportQuilting::ExtractTracePartsFromRuns(grid->runs, m_quiltingBitmap->size);
+          ExportQuilting::ExtractTracePartsAsRuns(grid->runs, m_quiltingBitmap->size);
       std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
