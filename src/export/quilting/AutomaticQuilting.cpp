@@ -651,6 +651,35 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
 namespace {
 
+// Finished lines held one after another in a few large pieces, each line made a list of
+// its own at the end.
+class HeldLines {
+ public:
+  explicit HeldLines(std::size_t most) { m_held.reserve(most); }
+  void Add(std::size_t line, const StitchLine& points) {
+    if (m_pieces.empty() || m_pieces.back().capacity() - m_pieces.back().size() < points.size())
+      m_pieces.emplace_back().reserve(std::max(points.size(), kPiecePoints));
+    StitchLine& piece = m_pieces.back();
+    m_held.push_back({line, m_pieces.size() - 1, piece.size(), piece.size() + points.size()});
+    piece.insert(piece.end(), points.begin(), points.end());
+  }
+  void MakeInto(StitchLines& lines) const {
+    for (const Held& h : m_held) {
+      const StitchLine& piece = m_pieces[h.piece];
+      lines[h.line].assign(piece.begin() + static_cast<std::ptrdiff_t>(h.from),
+                           piece.begin() + static_cast<std::ptrdiff_t>(h.to));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPiecePoints = std::size_t{1} << 16;
+  struct Held {
+    std::size_t line, piece, from, to;
+  };
+  std::vector<StitchLine> m_pieces;
+  std::vector<Held> m_held;
+};
+
 // The lines of the lists sewn so far are made on the other cores while the sewing goes on:
 // the sewing adds each list as it is done, the makers take them in order as they come.
 class LineMakers {
@@ -675,25 +704,33 @@ class LineMakers {
   }
   // Makes lines until the sewing has ended and every list added is taken.
   void Make() {
-    // Each line is made and finished in room the maker keeps from line to line, and only
-    // the finished line is allocated: the sewing allocates all the while, and every
+    // Each line is made and finished in room the maker keeps from line to line. While the
+    // sewing goes on, the finished lines are held one after another and made lines of
+    // their own once it has ended: the sewing allocates all the while, and every
     // allocation here would take turns with it in the allocator.
     StitchLine room;
+    HeldLines held(m_lines.size());
     for (;;) {
       std::size_t i = 0;
       Sewn sewn;
+      bool sewing = false;
       {
         std::unique_lock<std::mutex> hold(m_lock);
         m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
-        if (m_taken == m_sewn.size()) return;
+        if (m_taken == m_sewn.size()) break;
         i = m_taken++;
         sewn = m_sewn[i];
+        sewing = !m_ended;
       }
       CollectLine(*sewn.list, sewn.unmade, room);
       for (PointI& p : room) p = Moved(p, sewn.offset);
       if (m_finish != nullptr) (*m_finish)(room);
-      m_lines[i].assign(room.begin(), room.end());
+      if (sewing)
+        held.Add(i, room);
+      else
+        m_lines[i].assign(room.begin(), room.end());
     }
+    held.MakeInto(m_lines);
   }
   // Once every maker has ended.
   StitchLines Lines() && {
