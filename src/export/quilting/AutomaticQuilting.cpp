@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -35,9 +36,27 @@ std::size_t PixelCount(SizeI size) {
   return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
 }
 
+bool HeldAsRuns(const TracePart& part) { return part.region.empty() && !part.runs.empty(); }
+
+// Calls visit(y, x1, x2) for each of a part's runs held as runs, cut to its region.
+template <class Visit>
+void ForEachRegionRun(const TracePart& part, Visit visit) {
+  for (const QuiltingLineRun& run : part.runs) {
+    if (run.y < 0 || run.y >= part.size.height) continue;
+    const std::int32_t x1 = std::max(run.x1, 0), x2 = std::min(run.x2, part.size.width - 1);
+    if (x1 <= x2) visit(run.y, x1, x2);
+  }
+}
+
 // Calls visit(x, y) for every non-zero region pixel, in row order.
 template <class Visit>
 void ForEachAreaPixel(const TracePart& part, Visit visit) {
+  if (HeldAsRuns(part)) {
+    ForEachRegionRun(part, [&](std::int32_t y, std::int32_t x1, std::int32_t x2) {
+      for (std::int32_t x = x1; x <= x2; ++x) visit(x, y);
+    });
+    return;
+  }
   const std::size_t count = std::min(PixelCount(part.size), part.region.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (part.region[i] == 0) continue;
@@ -77,9 +96,9 @@ void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Unmade* unmad
   }
 }
 
-// The running and double running lines the tracer appended, as one pixel line; a double
-// line is walked there and back.
-StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade) {
+// The running and double running lines the tracer appended, as one pixel line in line,
+// whose room is kept; a double line is walked there and back.
+void CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* unmade, StitchLine& line) {
   // Room for every pixel first, so that the line is allocated once.
   std::uint64_t most = 0;
   ForEachLineOf(list, unmade, [&most](const PointI* points, std::uint32_t count, bool twice) {
@@ -91,7 +110,7 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* u
     }
     most += twice ? 2 * pixels : pixels;
   });
-  StitchLine line;
+  line.clear();
   line.reserve(static_cast<std::size_t>(most));
   ForEachLineOf(list, unmade, [&line](const PointI* points, std::uint32_t count, bool twice) {
     // The pixel line through the points, consecutive equal pixels removed.
@@ -104,7 +123,6 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list, const Unmade* u
     if (twice)
       for (std::size_t k = line.size(); k-- > first;) line.push_back(line[k]);
   });
-  return line;
 }
 
 // Where the line CollectLine makes of the list ends, without making it: a pixel line runs
@@ -208,7 +226,9 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
   return ExtractTracePartsFromRuns(runs, size);
 }
 
-std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+namespace {
+
+std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, SizeI size, bool asRuns) {
   std::vector<TracePart> parts;
   if (PixelCount(size) == 0) return parts;
   // Each area is numbered by its first pixel in row order, where a fill started by a scan
@@ -362,6 +382,15 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
     part.leftmost = leftmost;
     part.rightmost = rightmost;
     part.extremesFound = true;
+    if (asRuns) {
+      part.runs.reserve(firstRun[k + 1] - firstRun[k]);
+      for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
+        const Run& run = runs[byArea[j]];
+        part.pixelCount += static_cast<std::size_t>(run.x2 - run.x1) + 1;
+        part.runs.push_back({run.y - part.offset.y, run.x1 - part.offset.x, run.x2 - part.offset.x});
+      }
+      return;
+    }
     part.region.assign(PixelCount(part.size), 0);
     const auto partWidth = static_cast<std::size_t>(part.size.width);
     for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
@@ -376,12 +405,30 @@ std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineR
   return parts;
 }
 
+}  // namespace
+
+std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+  return PartsOfRuns(runs, size, false);
+}
+
+std::vector<TracePart> ExtractTracePartsAsRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+  return PartsOfRuns(runs, size, true);
+}
+
 namespace {
 
 // What the scan of every pixel in row order finds: of a row only its first pixel can be
 // further left than all before (an equal x does not replace), and only its last further
 // right; so each row is read from its ends inwards, to its first and last pixel.
 void FindExtremes(TracePart& part) {
+  if (HeldAsRuns(part)) {
+    ForEachRegionRun(part, [&part](std::int32_t y, std::int32_t x1, std::int32_t x2) {
+      const PointI left = Moved({x1, y}, part.offset), right = Moved({x2, y}, part.offset);
+      if (!part.leftmost || left.x < part.leftmost->x) part.leftmost = left;
+      if (!part.rightmost || right.x > part.rightmost->x) part.rightmost = right;
+    });
+    return;
+  }
   const std::size_t count = std::min(PixelCount(part.size), part.region.size());
   if (count == 0) return;
   const auto width = static_cast<std::size_t>(part.size.width);
@@ -433,6 +480,13 @@ namespace {
 
 // The region's first pixel, where a part's trace is seeded; none for a part without one.
 optional<PointI> PartSeed(const TracePart& part) {
+  if (HeldAsRuns(part)) {
+    optional<PointI> first;
+    ForEachRegionRun(part, [&first](std::int32_t y, std::int32_t x1, std::int32_t) {
+      if (!first) first = PointI{x1, y};
+    });
+    return first;
+  }
   const std::size_t count = PixelCount(part.size);
   if (count == 0 || part.region.size() < count) return {};
   const auto first = std::find(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count), 1);
@@ -474,13 +528,31 @@ struct PartSkeleton {
   std::unique_ptr<CQuickSatin> tracer;  // null: the trace fails
 };
 
+// The rows of a part held as runs, as the tracer reads them: each run's pixels set.
+CQuickSatin::RowSource RowsOfRuns(const TracePart& part) {
+  return [&part](int y, unsigned char* out, unsigned char value) {
+    const std::vector<QuiltingLineRun>& runs = part.runs;
+    auto at = std::lower_bound(runs.begin(), runs.end(), y,
+                               [](const QuiltingLineRun& run, int row) { return run.y < row; });
+    for (; at != runs.end() && at->y == y; ++at) {
+      const std::int32_t x1 = std::max(at->x1, 0), x2 = std::min(at->x2, part.size.width - 1);
+      if (x1 <= x2) std::memset(out + x1, value, static_cast<std::size_t>(x2 - x1) + 1);
+    }
+  };
+}
+
+bool TraceSkeletonOf(CQuickSatin& tracer, const TracePart& part, PointI seed) {
+  if (HeldAsRuns(part)) return tracer.TraceSkeleton(RowsOfRuns(part), part.size, seed);
+  return tracer.TraceSkeleton(part.region.data(), part.size, seed);
+}
+
 PartSkeleton TracePartSkeleton(const TracePart& part) {
   PartSkeleton skeleton;
   const optional<PointI> seed = PartSeed(part);
   if (!seed) return skeleton;
   skeleton.seeded = true;
   skeleton.tracer = MakePartTracer(part);
-  if (skeleton.tracer->TraceSkeleton(part.region.data(), part.size, *seed))
+  if (TraceSkeletonOf(*skeleton.tracer, part, *seed))
     skeleton.tracer->DeleteMaps();
   else
     skeleton.tracer.reset();
@@ -579,6 +651,35 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
 namespace {
 
+// Finished lines held one after another in a few large pieces, each line made a list of
+// its own at the end.
+class HeldLines {
+ public:
+  explicit HeldLines(std::size_t most) { m_held.reserve(most); }
+  void Add(std::size_t line, const StitchLine& points) {
+    if (m_pieces.empty() || m_pieces.back().capacity() - m_pieces.back().size() < points.size())
+      m_pieces.emplace_back().reserve(std::max(points.size(), kPiecePoints));
+    StitchLine& piece = m_pieces.back();
+    m_held.push_back({line, m_pieces.size() - 1, piece.size(), piece.size() + points.size()});
+    piece.insert(piece.end(), points.begin(), points.end());
+  }
+  void MakeInto(StitchLines& lines) const {
+    for (const Held& h : m_held) {
+      const StitchLine& piece = m_pieces[h.piece];
+      lines[h.line].assign(piece.begin() + static_cast<std::ptrdiff_t>(h.from),
+                           piece.begin() + static_cast<std::ptrdiff_t>(h.to));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPiecePoints = std::size_t{1} << 16;
+  struct Held {
+    std::size_t line, piece, from, to;
+  };
+  std::vector<StitchLine> m_pieces;
+  std::vector<Held> m_held;
+};
+
 // The lines of the lists sewn so far are made on the other cores while the sewing goes on:
 // the sewing adds each list as it is done, the makers take them in order as they come.
 class LineMakers {
@@ -603,21 +704,33 @@ class LineMakers {
   }
   // Makes lines until the sewing has ended and every list added is taken.
   void Make() {
+    // Each line is made and finished in room the maker keeps from line to line. While the
+    // sewing goes on, the finished lines are held one after another and made lines of
+    // their own once it has ended: the sewing allocates all the while, and every
+    // allocation here would take turns with it in the allocator.
+    StitchLine room;
+    HeldLines held(m_lines.size());
     for (;;) {
       std::size_t i = 0;
       Sewn sewn;
+      bool sewing = false;
       {
         std::unique_lock<std::mutex> hold(m_lock);
         m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
-        if (m_taken == m_sewn.size()) return;
+        if (m_taken == m_sewn.size()) break;
         i = m_taken++;
         sewn = m_sewn[i];
+        sewing = !m_ended;
       }
-      StitchLine line = CollectLine(*sewn.list, sewn.unmade);
-      for (PointI& p : line) p = Moved(p, sewn.offset);
-      if (m_finish != nullptr) (*m_finish)(line);
-      m_lines[i] = std::move(line);
+      CollectLine(*sewn.list, sewn.unmade, room);
+      for (PointI& p : room) p = Moved(p, sewn.offset);
+      if (m_finish != nullptr) (*m_finish)(room);
+      if (sewing)
+        held.Add(i, room);
+      else
+        m_lines[i].assign(room.begin(), room.end());
     }
+    held.MakeInto(m_lines);
   }
   // Once every maker has ended.
   StitchLines Lines() && {
@@ -727,7 +840,7 @@ bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeLis
   if (!seed) return false;
   const std::unique_ptr<CQuickSatin> tracer = MakePartTracer(part);
   StartPartList(part, list);
-  return tracer->ProcessSilent(part.region.data(), part.size, *seed, &list, false, start, end);
+  return TraceSkeletonOf(*tracer, part, *seed) && tracer->CreateObjects(list, start, end);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,

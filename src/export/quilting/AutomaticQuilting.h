@@ -30,7 +30,11 @@ using CommonTypes::SizeI;
 // one-pixel border, so that memory grows with the areas' boxes and not with areas x bitmap.
 struct TracePart {
   // size.width x size.height values row by row: 1 for the area's pixels, 0 elsewhere.
+  // Empty where the runs below hold the area instead.
   std::vector<std::int32_t> region;
+  // Where region is empty: the area's pixels as runs of region rows (y, columns x1 to x2,
+  // region positions), in row order and left to right, the region's 1s and nothing else.
+  std::vector<QuiltingLineRun> runs;
   SizeI size{0, 0};
   // Bitmap position of region's first pixel; may lie outside the bitmap by the border.
   PointI offset{0, 0};
@@ -63,6 +67,9 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
 // The same parts of a grid of the given size given by its runs of line pixels (the longest
 // of each row, in row order).
 std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
+// The same parts with their pixels held as runs rather than spread into regions: every
+// function here takes either and answers alike.
+std::vector<TracePart> ExtractTracePartsAsRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
 // Fills leftmost and rightmost of every part; direction 1 moves the part reaching furthest
 // left to the front, direction 2 the one reaching furthest right (earliest of equals).
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction);
@@ -92,7 +99,9 @@ struct SewingLeftovers {
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              SewingLeftovers& leftovers);
 // What is done to each line after it is made, on its own: called on the cores for every
-// line, in no order, before StitchInSequence returns with the lines as it left them.
+// line, in no order, before StitchInSequence returns with copies of the lines as it left
+// them. The line's storage is kept for the next line on its core: a finish that keeps its
+// room (BreakupPixelLineInItsRoom) costs the allocator nothing.
 using LineFinish = std::function<void(StitchLine& line)>;
 // The same, each line finished by finish on the other cores while the later ones are sewn.
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,

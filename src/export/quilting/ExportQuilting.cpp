@@ -172,7 +172,7 @@ class ExportQuiltingObj final : public IExport {
                                                direction);
     } else {
       std::vector<ExportQuilting::TracePart> parts =
-          ExportQuilting::ExtractTracePartsFromRuns(grid->runs, m_quiltingBitmap->size);
+          ExportQuilting::ExtractTracePartsAsRuns(grid->runs, m_quiltingBitmap->size);
       std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
@@ -184,7 +184,7 @@ class ExportQuiltingObj final : public IExport {
       const ExportQuilting::LineFinish finish = [&fits, shift](StitchLine& line) {
         if (!fits.load(std::memory_order_relaxed)) return;
         if (MoveToDocument(line, shift))
-          ExportQuilting::BreakupPixelLine(line);
+          ExportQuilting::BreakupPixelLineInItsRoom(line);
         else
           fits.store(false, std::memory_order_relaxed);
       };

@@ -59,7 +59,49 @@ constexpr std::int64_t kLongestSquarable = 3037000499;
 
 }  // namespace
 
+namespace {
+
+// PixelsOf a part whose pixels are held as runs: the same places, row by row.
+NearestPixelIndex::PartPixels PixelsOfRuns(const TracePart& part) {
+  NearestPixelIndex::PartPixels pixels;
+  if (PixelCount(part.size) == 0) return pixels;
+  const auto width = static_cast<std::size_t>(part.size.width);
+  const auto rows = static_cast<std::size_t>(part.size.height);
+  std::vector<std::uint32_t>& places = pixels.places;
+  std::vector<std::uint32_t>& rowStarts = pixels.rowStarts;
+  rowStarts.assign(rows + 1, 0);
+  places.reserve(std::min(part.pixelCount, PixelCount(part.size)));
+  std::size_t row = 0;
+  for (const QuiltingLineRun& run : part.runs) {
+    // Runs out of order or off the region are left out, as no region could hold them.
+    if (run.y < 0 || static_cast<std::size_t>(run.y) >= rows || static_cast<std::size_t>(run.y) < row) continue;
+    const std::int32_t x1 = std::max(run.x1, 0);
+    const std::int32_t x2 = std::min(run.x2, part.size.width - 1);
+    if (x1 > x2) continue;
+    if (static_cast<std::size_t>(x1) + static_cast<std::size_t>(run.y) * width < (places.empty() ? 0 : places.back() + 1))
+      continue;
+    for (; row < static_cast<std::size_t>(run.y); ++row) rowStarts[row + 1] = static_cast<std::uint32_t>(places.size());
+    const std::size_t start = static_cast<std::size_t>(run.y) * width;
+    for (std::int32_t x = x1; x <= x2; ++x) places.push_back(static_cast<std::uint32_t>(start + static_cast<std::size_t>(x)));
+    const std::int32_t y = run.y + part.offset.y;
+    const std::int32_t first = x1 + part.offset.x, last = x2 + part.offset.x;
+    optional<NearestPixelIndex::Box>& box = pixels.box;
+    if (!box) {
+      box = NearestPixelIndex::Box{first, y, last, y};
+      continue;
+    }
+    box->left = std::min(box->left, first);
+    box->right = std::max(box->right, last);
+    box->bottom = y;
+  }
+  for (; row < rows; ++row) rowStarts[row + 1] = static_cast<std::uint32_t>(places.size());
+  return pixels;
+}
+
+}  // namespace
+
 NearestPixelIndex::PartPixels NearestPixelIndex::PixelsOf(const TracePart& part) {
+  if (part.region.empty() && !part.runs.empty()) return PixelsOfRuns(part);
   PartPixels pixels;
   const std::size_t count = std::min(PixelCount(part.size), part.region.size());
   if (count == 0) return pixels;

@@ -255,13 +255,9 @@ void GiveBackPast(std::vector<T>& values, std::size_t most) {
   if (values.capacity() > most) std::vector<T>().swap(values);
 }
 
-}  // namespace
-
-void BreakupPixelLine(std::vector<PointI>& line) {
-  if (line.empty()) return;
-  const std::vector<PointI> source = std::move(line);
+// The stitch points of a pixel line of at least one point, into room.stitches.
+void FindStitches(const std::vector<PointI>& source, BreakupRoom& room) {
   const std::size_t n = source.size();
-  BreakupRoom& room = BreakupRoomOfThread();
   std::vector<PointI>& stitches = room.stitches;
   stitches.clear();
   stitches.push_back(source[0]);
@@ -305,11 +301,33 @@ void BreakupPixelLine(std::vector<PointI>& line) {
     stitches.push_back(source[next]);
     i = next + 1;
   }
-  line.assign(stitches.begin(), stitches.end());
+}
+
+void GiveBackPast(BreakupRoom& room) {
   GiveBackPast(room.flags, kKeptBreakupPoints);
   GiveBackPast(room.corners, kKeptBreakupPoints);
   GiveBackPast(room.pixels, kKeptBreakupPoints);
   GiveBackPast(room.stitches, kKeptBreakupPoints);
+}
+
+}  // namespace
+
+void BreakupPixelLine(std::vector<PointI>& line) {
+  if (line.empty()) return;
+  const std::vector<PointI> source = std::move(line);
+  BreakupRoom& room = BreakupRoomOfThread();
+  FindStitches(source, room);
+  line.assign(room.stitches.begin(), room.stitches.end());
+  GiveBackPast(room);
+}
+
+void BreakupPixelLineInItsRoom(std::vector<PointI>& line) {
+  if (line.empty()) return;
+  BreakupRoom& room = BreakupRoomOfThread();
+  // The stitches are found aside: the line is read until they are all known.
+  FindStitches(line, room);
+  line.assign(room.stitches.begin(), room.stitches.end());
+  GiveBackPast(room);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, std::shared_ptr<Graphics::CColourMap32bit>& picture,

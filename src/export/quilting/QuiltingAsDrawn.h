@@ -61,6 +61,9 @@ StitchLines StitchInSequence(std::vector<PixelPart> parts, EExportQuiltingDirect
 // and in between points at most 20 source points apart whose straight stitch stays within
 // 1.5 units of the line. One point becomes two copies of it.
 void BreakupPixelLine(std::vector<PointI>& line);
+// The same stitch points written over the line in its own storage, whose room stays as it
+// was: a line kept for the next one is then broken up without the allocator.
+void BreakupPixelLineInItsRoom(std::vector<PointI>& line);
 
 // A transparent picture of the lines' bounds widened by 5 units, one pixel per unit, and
 // its rectangle in document units. Without points, or beyond kLargestPreviewPixels,

@@ -15,6 +15,7 @@
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "export/ExportTestDrawings.h"
+#include "export/quilting/NearestPixelIndex.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMap32bit.h"
@@ -252,6 +253,124 @@ TEST(AutomaticQuiltingAreas, AreasOfManyRunsAreThoseOfAPlainFill) {
       }
     }
   }
+}
+
+namespace {
+
+// The canvas's longest runs of line pixels of each row, in row order, as the grid gives them.
+std::vector<QuiltingLineRun> RunsOf(const Canvas& canvas) {
+  std::vector<QuiltingLineRun> runs;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width;) {
+      if (canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)] == 0) {
+        ++x;
+        continue;
+      }
+      const int x1 = x;
+      while (x < canvas.width && canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)] != 0) ++x;
+      runs.push_back({y, x1, x - 1});
+    }
+  return runs;
+}
+
+std::vector<std::int32_t> RegionOfRuns(const TracePart& part) {
+  std::vector<std::int32_t> region(static_cast<std::size_t>(part.size.width) * static_cast<std::size_t>(part.size.height), 0);
+  for (const QuiltingLineRun& run : part.runs)
+    for (int x = run.x1; x <= run.x2; ++x) region[static_cast<std::size_t>(run.y * part.size.width + x)] = 1;
+  return region;
+}
+
+}  // namespace
+
+// Parts that hold their pixels as runs are the parts with regions, and every step answers
+// them alike: the index's pixels, the extremes found again, the sewing on one core and on
+// four with and without its finish, the whole trace and the areas' picture.
+TEST(AutomaticQuiltingAreas, PartsHeldAsRunsAnswerAsThePartsWithRegions) {
+  std::mt19937 random(3180);
+  std::size_t lines = 0, areas = 0;
+  const PartTracer whole = [](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+    return ExtractQuickSatin(part, start, end, list);
+  };
+  for (int drawing = 0; drawing < 10; ++drawing) {
+    const int width = 30 + drawing * 23, height = 25 + drawing * 13;
+    Canvas canvas(width, height);
+    std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1), reach(-30, 30);
+    for (int k = 0; k < 3 + drawing * 3; ++k) {
+      const int x0 = x(random), y0 = y(random);
+      switch (k % 4) {
+        case 0: canvas.Set(x0, y0); break;  // specks, at the edges too
+        case 1: canvas.Box(x0, y0, std::min(x0 + 6, width - 1), std::min(y0 + 3, height - 1)); break;
+        default:
+          canvas.Line({x0, y0}, {std::clamp(x0 + reach(random), 0, width - 1), std::clamp(y0 + reach(random), 0, height - 1)});
+          break;
+      }
+    }
+    const EmbroideryBitmapForQuilting bitmap = canvas.Bitmap();
+    const std::vector<QuiltingLineRun> runs = RunsOf(canvas);
+    const std::vector<TracePart> regions = ExtractTracePartsFromRuns(runs, bitmap.size);
+    const std::vector<TracePart> held = ExtractTracePartsAsRuns(runs, bitmap.size);
+    ASSERT_EQ(held.size(), regions.size()) << drawing;
+    areas += held.size();
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      const TracePart& a = held[k];
+      const TracePart& b = regions[k];
+      EXPECT_TRUE(a.region.empty());
+      EXPECT_EQ(RegionOfRuns(a), b.region) << drawing << " part " << k;
+      EXPECT_EQ(a.offset, b.offset);
+      EXPECT_EQ(a.size, b.size);
+      EXPECT_EQ(a.leftmost, b.leftmost);
+      EXPECT_EQ(a.rightmost, b.rightmost);
+      EXPECT_EQ(a.pixelCount, b.pixelCount);
+      const NearestPixelIndex::PartPixels pa = NearestPixelIndex::PixelsOf(a), pb = NearestPixelIndex::PixelsOf(b);
+      EXPECT_EQ(pa.places, pb.places) << drawing << " part " << k;
+      EXPECT_EQ(pa.rowStarts, pb.rowStarts) << drawing << " part " << k;
+      ASSERT_EQ(pa.box.has_value(), pb.box.has_value());
+      if (pa.box) {
+        EXPECT_TRUE(pa.box->left == pb.box->left && pa.box->top == pb.box->top && pa.box->right == pb.box->right &&
+                    pa.box->bottom == pb.box->bottom);
+      }
+    }
+    // Extremes found again from the runs.
+    std::vector<TracePart> unfound = held;
+    for (TracePart& part : unfound) {
+      part.extremesFound = false;
+      part.leftmost.reset();
+      part.rightmost.reset();
+    }
+    unfound = ReorderTraceParts(std::move(unfound), kQuiltingDirectionRight);
+    const std::vector<TracePart> reordered = ReorderTraceParts(std::vector<TracePart>(regions), kQuiltingDirectionRight);
+    for (std::size_t k = 0; k < unfound.size(); ++k) {
+      EXPECT_EQ(unfound[k].offset, reordered[k].offset) << drawing << " part " << k;
+      EXPECT_EQ(unfound[k].leftmost, reordered[k].leftmost) << drawing << " part " << k;
+      EXPECT_EQ(unfound[k].rightmost, reordered[k].rightmost) << drawing << " part " << k;
+    }
+    for (const EExportQuiltingDirection d : {kQuiltingDirectionNone, kQuiltingDirectionLeft, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> r = ReorderTraceParts(std::vector<TracePart>(regions), d);
+      const std::vector<TracePart> h = ReorderTraceParts(std::vector<TracePart>(held), d);
+      const StitchLines plain = StitchInSequence(r, d);
+      lines += plain.size();
+      EXPECT_EQ(StitchInSequence(h, d, whole), StitchInSequence(r, d, whole)) << drawing << " direction " << d;
+      StitchLines finished = plain;
+      for (StitchLine& line : finished) BreakupPixelLine(line);
+      for (const unsigned threads : {1u, 4u}) {
+        const SharedThreadsScope pool(threads);
+        EXPECT_EQ(StitchInSequence(h, d), plain) << drawing << " direction " << d << " on " << threads;
+        SewingLeftovers leftovers;
+        EXPECT_EQ(StitchInSequence(h, d, leftovers, [](StitchLine& line) { BreakupPixelLineInItsRoom(line); }), finished)
+            << drawing << " direction " << d << " on " << threads;
+      }
+    }
+    std::shared_ptr<CColourMap32bit> a, b;
+    RectF ra, rb;
+    ProducePreviewFromTraceParts(held, bitmap, a, ra);
+    ProducePreviewFromTraceParts(regions, bitmap, b, rb);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(ra, rb);
+    EXPECT_TRUE(std::equal(a->GetData(), a->GetData() + static_cast<std::size_t>(width * height), b->GetData()))
+        << drawing;
+  }
+  EXPECT_GT(areas, 150u);
+  EXPECT_GT(lines, 150u);
 }
 
 TEST(AutomaticQuiltingAreas, RegionsGrowWithTheAreasNotWithTheBitmap) {
@@ -503,6 +622,41 @@ TEST(AutomaticQuiltingSequence, LinesFinishedBesideTheSewingAreThePlainLinesFini
       }
     }
   }
+}
+
+// A finish that works in the line's own room, which each core keeps for its next line, gives
+// the plain lines finished: on one core and on four, lines short and long in turn.
+TEST(AutomaticQuiltingSequence, LinesFinishedInTheirRoomAreThePlainLinesFinished) {
+  std::mt19937 random(2180);
+  std::size_t shorter = 0;
+  for (int drawing = 0; drawing < 12; ++drawing) {
+    const int width = 60 + drawing * 19, height = 40 + drawing * 11;
+    Canvas canvas(width, height);
+    std::uniform_int_distribution<int> x(1, width - 3), y(1, height - 3), reach(-25, 25);
+    for (int k = 0; k < 4 + drawing * 3; ++k) {
+      const int x0 = x(random), y0 = y(random);
+      if (k % 3 == 2)
+        canvas.Box(x0, y0, std::min(x0 + 1, width - 1), y0);
+      else
+        canvas.Line({x0, y0}, {std::clamp(x0 + reach(random), 0, width - 2), std::clamp(y0 + reach(random), 0, height - 2)});
+    }
+    for (const EExportQuiltingDirection d : {kQuiltingDirectionNone, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), d);
+      StitchLines plain = StitchInSequence(parts, d);
+      for (std::size_t i = 1; i < plain.size(); ++i) shorter += plain[i].size() < plain[i - 1].size() ? 1 : 0;
+      for (StitchLine& line : plain) BreakupPixelLine(line);
+      for (const unsigned threads : {1u, 4u}) {
+        const SharedThreadsScope pool(threads);
+        SewingLeftovers leftovers;
+        const StitchLines lines = StitchInSequence(parts, d, leftovers, [](StitchLine& line) {
+          BreakupPixelLineInItsRoom(line);
+        });
+        EXPECT_EQ(lines, plain) << drawing << " direction " << d << " on " << threads;
+      }
+    }
+  }
+  // Lines that follow longer ones, whose room holds more than they do.
+  EXPECT_GT(shorter, 40u);
 }
 
 // The sewing that reads its lines off the tracers' unmade objects gives the lines of the

@@ -276,7 +276,12 @@ std::vector<PointI> PlainBreakup(const std::vector<PointI>& source) {
   return line;
 }
 
-TEST(QuiltingBreakup, StitchesAreThoseOfTheStitchTriedAgainstEveryPixel) {
+namespace {
+
+// Pixel lines of every kind the breakup meets, by kind and round: smooth, wiggly, with
+// jumps, repeated pixels and walks back, and lines of 0 to 5 points.
+template <class Each>
+void ForEachTestPixelLine(Each each) {
   std::mt19937 random(180);
   const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
   struct Kind {
@@ -318,10 +323,41 @@ TEST(QuiltingBreakup, StitchesAreThoseOfTheStitchTriedAgainstEveryPixel) {
         const int far = pick(0, 999) < kind.jumps ? (kind.jumps < 10 ? 2000 : 30) : 1;
         p = {p.x + dx * pick(far == 1 ? 1 : 2, far), p.y + dy * pick(far == 1 ? 1 : 0, far)};
       }
-      const std::vector<PointI> expected = PlainBreakup(line);
-      BreakupPixelLine(line);
-      ASSERT_EQ(line, expected) << kind.what << ", round " << round;
+      each(line, kind.what, round);
     }
+}
+
+}  // namespace
+
+TEST(QuiltingBreakup, StitchesAreThoseOfTheStitchTriedAgainstEveryPixel) {
+  ForEachTestPixelLine([](std::vector<PointI> line, const char* what, int round) {
+    const std::vector<PointI> expected = PlainBreakup(line);
+    BreakupPixelLine(line);
+    ASSERT_EQ(line, expected) << what << ", round " << round;
+  });
+}
+
+// One line's room used for line after line, as a line maker keeps it: each breakup in it
+// gives the stitches of the breakup into fresh memory, and leaves the room where it was
+// whenever the stitches fit it.
+TEST(QuiltingBreakup, InItsRoomAreTheStitchesOfTheBreakupIntoFreshMemory) {
+  std::vector<PointI> room;
+  std::size_t kept = 0;
+  ForEachTestPixelLine([&](const std::vector<PointI>& line, const char* what, int round) {
+    std::vector<PointI> expected = line;
+    BreakupPixelLine(expected);
+    room.assign(line.begin(), line.end());
+    const PointI* const before = room.data();
+    const std::size_t capacity = room.capacity();
+    BreakupPixelLineInItsRoom(room);
+    ASSERT_EQ(room, expected) << what << ", round " << round;
+    if (expected.size() <= capacity) {
+      EXPECT_EQ(room.data(), before) << what << ", round " << round;
+      EXPECT_EQ(room.capacity(), capacity) << what << ", round " << round;
+      ++kept;
+    }
+  });
+  EXPECT_GT(kept, 300u);
 }
 
 TEST(QuiltingBreakup, StitchesStayNearTheLineAndKeepTheCorner) {

@@ -58,10 +58,11 @@ TEST(ExportCores, AnAutomaticQuiltingAskedPartWayOnFourCoresEndsSoon) {
   const SharedThreadsScope pool(4);
   auto document = ExportTesting::GridOfFilledShapes(1000);
   ExportTesting::ShowLines(*document);
-  // Part way: on four quiet cores the whole run takes about 0.4 s.
+  // Part way: on four quiet cores the whole run takes about 0.1 s, its first picture alone
+  // about half of that.
   const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
       EExportMode::QuiltingRobot, *document, ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false),
-      std::chrono::milliseconds(150));
+      std::chrono::milliseconds(40));
   EXPECT_FALSE(stopped.result.Succeeded());
   // The run takes seconds; stopped, well under one, more on a loaded machine.
   EXPECT_LT(stopped.toEnd, std::chrono::seconds(2));
