@@ -129,7 +129,8 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     // The areas' masks and creators were made on every core: let go on the cores, their
-    // frees wait on each other's pools, which costs more than letting them go here.
+    // frees wait on each other's pools, which costs more than letting them go here, or
+    // where a keeper of this thread's chooses.
     if (t_keep != nullptr) {
       t_keep->areas.insert(t_keep->areas.end(), std::make_move_iterator(driver.areas.begin()),
                            std::make_move_iterator(driver.areas.end()));
