@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -387,36 +386,6 @@ bool RestitchWithoutTransform(const AutoloomCreation::Transform& transform, CSha
   return true;
 }
 
-// Earlier layers' areas and objects let go, each layer's on a thread of its own, beside
-// the work that follows; joined at the latest when the last holder goes. Without a thread
-// they are let go at once.
-class LetGoBeside {
- public:
-  LetGoBeside() = default;
-  LetGoBeside(const LetGoBeside&) = delete;
-  LetGoBeside& operator=(const LetGoBeside&) = delete;
-  ~LetGoBeside() { Join(); }
-
-  void Start(AutoloomCreation::ImageAreaList areas, std::vector<CShapeList::Entry> objects) {
-    try {
-      m_threads.emplace_back([areas = std::move(areas), objects = std::move(objects)]() mutable {
-        areas.clear();
-        objects.clear();
-      });
-    } catch (...) {
-      // No thread: what the lambda held has gone with it.
-    }
-  }
-  bool Empty() const { return m_threads.empty(); }
-  void Join() noexcept {
-    for (std::thread& thread : m_threads)
-      if (thread.joinable()) thread.join();
-  }
-
- private:
-  std::vector<std::thread> m_threads;
-};
-
 // A layer's objects, each holding its stitches, are let go on the cores rather than one
 // after another by the list.
 void LetGoOnCores(CShapeList& list) {
@@ -461,12 +430,10 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
   std::vector<ExpressColourMerge> merges;
-  // Where the return of memory goes to a thread of its own, each layer's areas and objects
-  // are let go off this thread: an earlier layer's on a thread of their own beside the next
-  // layer, the last layer's with the return, before it. Not the applique route's: its
-  // driver ends before the route's own sewing, which they would stay beside.
+  // Where the return of memory goes to a thread of its own, the last layer's areas and
+  // objects go with it, let go there before the return rather than here. Not the applique
+  // route's: its driver ends before the route's own sewing, which they would stay beside.
   const bool aside = ReturnFreeMemoryGoesAside();
-  const auto beside = std::make_shared<LetGoBeside>();
   ImageAreaList heldAreas;
   std::vector<CShapeList::Entry> heldObjects;
   for (Layer& layer : bitmaps.layers) {
@@ -474,37 +441,26 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
-    const bool hold = aside && !(params.FillSatinBiasOf(layer.kind) != 8 && params.applique);
-    const bool last = &layer == &bitmaps.layers.back();
-    ImageAreaList areas;
+    const bool hold = aside && &layer == &bitmaps.layers.back() &&
+                      !(params.FillSatinBiasOf(layer.kind) != 8 && params.applique);
     {
       std::optional<AutoloomCreation::KeepAreasLetGo> keep;
       if (hold) keep.emplace();
       MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
-      if (keep) areas = std::move(keep->areas);
+      if (keep) heldAreas = std::move(keep->areas);
     }
     if (layer.colourMerge) merges.push_back(*layer.colourMerge);
-    const auto letGo = [&] {
-      if (!hold) {
-        LetGoOnCores(list);
-        return;
-      }
-      std::vector<CShapeList::Entry> objects(list.begin(), list.end());
+    const auto holdObjects = [&] {
+      heldObjects.assign(list.begin(), list.end());
       list.clear();
-      if (last) {
-        heldAreas = std::move(areas);
-        heldObjects = std::move(objects);
-        return;
-      }
-      beside->Start(std::move(areas), std::move(objects));
     };
 
     if (!IsNearIdentity(transform) && !RestitchWithoutTransform(transform, list, stitched)) {
-      letGo();
+      if (hold) holdObjects();
       continue;
     }
     if (stitched->GetStitchCount() == 0) {
-      letGo();
+      if (hold) holdObjects();
       continue;
     }
     Zr4::StitchAlgorithms::Transform(
@@ -513,13 +469,15 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
       Zr4::StitchAlgorithms::MergeDesignMoving(*accumulated, *stitched, false);
     else
       accumulated = std::move(stitched);
-    letGo();
+    if (hold)
+      holdObjects();
+    else
+      LetGoOnCores(list);
   }
   // The layers' work on the cores leaves freed memory in every thread's pool: it goes
   // back before the clean-up and the preview, which the run's peak would otherwise hold too.
-  if (!heldAreas.empty() || !heldObjects.empty() || !beside->Empty())
-    ReturnFreeMemoryAfter([beside, areas = std::move(heldAreas), objects = std::move(heldObjects)]() mutable {
-      beside->Join();
+  if (!heldAreas.empty() || !heldObjects.empty())
+    ReturnFreeMemoryAfter([areas = std::move(heldAreas), objects = std::move(heldObjects)]() mutable {
       areas.clear();
       objects.clear();
     });
