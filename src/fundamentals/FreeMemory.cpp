@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,11 +33,22 @@ void ReturnNow() noexcept {
 void ReturnFreeMemory() noexcept {
   if (t_keeping > 0 && WorkPool::Shared().Threads() < 2) return;
   if (t_aside != nullptr) {
-    t_aside->Start();
+    t_aside->Start(nullptr);
     return;
   }
   ReturnNow();
 }
+
+void ReturnFreeMemoryAfter(std::function<void()> release) noexcept {
+  if (t_aside != nullptr) {
+    t_aside->Start(std::move(release));
+    return;
+  }
+  if (release) release();
+  ReturnFreeMemory();
+}
+
+bool ReturnFreeMemoryGoesAside() noexcept { return t_aside != nullptr; }
 
 ReturnFreeMemoryAside::ReturnFreeMemoryAside() : m_active(WorkPool::Shared().Threads() > 1) {
   if (!m_active) return;
@@ -52,12 +65,25 @@ void ReturnFreeMemoryAside::Wait() noexcept {
   if (m_return.joinable()) m_return.join();
 }
 
-void ReturnFreeMemoryAside::Start() noexcept {
+void ReturnFreeMemoryAside::Start(std::function<void()> release) noexcept {
   Wait();
+  std::shared_ptr<std::function<void()>> task;
   try {
-    m_return = std::thread(ReturnNow);
+    if (!release) {
+      m_return = std::thread(ReturnNow);
+      return;
+    }
+    task = std::make_shared<std::function<void()>>(std::move(release));
+    m_return = std::thread([task] {
+      (*task)();
+      ReturnNow();
+    });
   } catch (...) {
     // No thread to be had: the memory goes back here.
+    if (task)
+      (*task)();
+    else if (release)
+      release();
     ReturnNow();
   }
 }

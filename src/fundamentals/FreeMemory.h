@@ -3,12 +3,20 @@
 // in the allocator's pool of each thread, where it stays; a run calls ReturnFreeMemory
 // after such work, so that it holds no more afterwards than on one thread.
 #include <cstddef>
+#include <functional>
 #include <thread>
 
 namespace KyvSoftware {
 
 // Only a request: where the allocator cannot hand memory back, nothing changes.
 void ReturnFreeMemory() noexcept;
+
+// As ReturnFreeMemory, with release run first, on the same thread as the return: beside the
+// caller's next steps where a ReturnFreeMemoryAside takes the return, here otherwise. What
+// release lets go then leaves the caller's steps as well. Release must not throw.
+void ReturnFreeMemoryAfter(std::function<void()> release) noexcept;
+// Whether this thread's returns go to a thread of their own.
+bool ReturnFreeMemoryGoesAside() noexcept;
 
 // While one lives on a thread, and the process's pool has more than one thread, that
 // thread's ReturnFreeMemory calls hand the return to a thread of its own and come back at
@@ -27,7 +35,8 @@ class ReturnFreeMemoryAside {
 
  private:
   friend void ReturnFreeMemory() noexcept;
-  void Start() noexcept;
+  friend void ReturnFreeMemoryAfter(std::function<void()> release) noexcept;
+  void Start(std::function<void()> release) noexcept;
 
   bool m_active = false;
   ReturnFreeMemoryAside* m_outer = nullptr;

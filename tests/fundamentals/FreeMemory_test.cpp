@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "fundamentals/WorkPool.h"
@@ -127,6 +129,63 @@ TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
   }
 #else
   GTEST_SKIP() << "memory is returned with glibc on Linux only";
+#endif
+}
+
+// What a return takes with it is let go on the return's thread, before the return: aside,
+// on a thread other than the caller's and done once Wait returns, with the pages it freed
+// back; in place, before the call comes back. Each release runs once, also when a second
+// return follows the first at once.
+TEST(ReturnFreeMemoryAfter, TheReleaseRunsOnceBeforeTheReturnOnTheReturnsThread) {
+  for (const unsigned threads : {1u, 4u}) {
+    for (const bool aside : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, aside " << aside);
+      const SharedThreadsScope pool(threads);
+      std::unique_ptr<ReturnFreeMemoryAside> away;
+      if (aside) away = std::make_unique<ReturnFreeMemoryAside>();
+      const bool goesAside = aside && threads > 1;
+      EXPECT_EQ(ReturnFreeMemoryGoesAside(), goesAside);
+      std::atomic<int> runs{0};
+      std::atomic<bool> onCaller{false};
+      const std::thread::id caller = std::this_thread::get_id();
+      const auto release = [&] {
+        ++runs;
+        if (std::this_thread::get_id() == caller) onCaller = true;
+      };
+      ReturnFreeMemoryAfter(release);
+      ReturnFreeMemoryAfter(release);
+      if (!goesAside) {
+        EXPECT_EQ(runs.load(), 2);
+      }
+      if (away) away->Wait();
+      EXPECT_EQ(runs.load(), 2);
+      EXPECT_EQ(onCaller.load(), !goesAside);
+      ReturnFreeMemoryAfter(nullptr);
+      if (away) away->Wait();
+      EXPECT_EQ(runs.load(), 2);
+    }
+  }
+#if !defined(FREE_MEMORY_TEST_OWN_ALLOCATOR) && defined(__GLIBC__) && defined(__linux__)
+  // 64 MiB in blocks kept in the heap, all but one in 64 freed by the release: only a
+  // return after it hands their pages back.
+  const SharedThreadsScope pool(4);
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  auto blocks = std::make_shared<std::vector<std::unique_ptr<char[]>>>();
+  for (int i = 0; i < 16384; ++i) {
+    blocks->push_back(std::make_unique<char[]>(4096));
+    for (int k = 0; k < 4096; k += 512) blocks->back()[k] = 1;
+  }
+  ReturnFreeMemory();
+  const std::size_t before = ResidentPages();
+  {
+    ReturnFreeMemoryAside away;
+    ReturnFreeMemoryAfter([blocks] {
+      for (std::size_t i = 0; i < blocks->size(); ++i)
+        if (i % 64 != 63) (*blocks)[i].reset();
+    });
+    away.Wait();
+  }
+  EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before);
 #endif
 }
 

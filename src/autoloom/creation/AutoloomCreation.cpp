@@ -1,6 +1,7 @@
 #include "autoloom/creation/AutoloomCreation.h"
 
 #include <exception>
+#include <iterator>
 #include <memory>
 
 #include "designobjects/base/MyObject.h"
@@ -20,6 +21,8 @@ namespace {
 using KyvSoftware::CITCParameters;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::SizeI;
+
+thread_local KeepAreasLetGo* t_keep = nullptr;
 
 bool UsablePicture(const KyvSoftware::Graphics::CColourMap32bit& picture) {
   const SizeI size = picture.GetSize();
@@ -126,8 +129,15 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     // The areas' masks and creators were made on every core: let go on the cores, their
-    // frees wait on each other's pools, which costs more than letting them go here.
-    driver.Cleanup();
+    // frees wait on each other's pools, which costs more than letting them go here, or
+    // where a keeper of this thread's chooses.
+    if (t_keep != nullptr) {
+      t_keep->areas.insert(t_keep->areas.end(), std::make_move_iterator(driver.areas.begin()),
+                           std::make_move_iterator(driver.areas.end()));
+      driver.areas.clear();
+    } else {
+      driver.Cleanup();
+    }
     return warnings;
   } catch (const KyvSoftware::StoppedOnRequest&) {
     // A stop is no failure of the picture: the caller stops as well.
@@ -136,6 +146,12 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     return {};
   }
 }
+
+KeepAreasLetGo::KeepAreasLetGo() noexcept : m_outer(t_keep) { t_keep = this; }
+
+KeepAreasLetGo::~KeepAreasLetGo() { t_keep = m_outer; }
+
+KeepAreasLetGo* KeepAreasLetGo::OnThisThread() noexcept { return t_keep; }
 
 CreateResult CreateQuickEmbroidery(const KyvSoftware::Graphics::CColourMap32bit& picture, const ColourList& colours,
                                    CITCParameters& p, const StitchParameters::TiesAndTrims& ties,

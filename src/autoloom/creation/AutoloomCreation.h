@@ -59,4 +59,23 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
 bool AnalysingImageAreas(KyvSoftware::CImageToStitches& driver, const ImageAreaList& areas, const ColourList& colours,
                          KyvSoftware::CITCParameters& p, const StitchParameters::CAutoloomPreferences* preferences);
 
+// While one lives on a thread, the driver's areas that a finished creation on that thread
+// would let go there are moved into it instead, in the order the creations end, for its
+// owner to let go where it chooses.
+class KeepAreasLetGo {
+ public:
+  KeepAreasLetGo() noexcept;
+  ~KeepAreasLetGo();
+  KeepAreasLetGo(const KeepAreasLetGo&) = delete;
+  KeepAreasLetGo& operator=(const KeepAreasLetGo&) = delete;
+
+  // The innermost on this thread, or null.
+  static KeepAreasLetGo* OnThisThread() noexcept;
+
+  ImageAreaList areas;
+
+ private:
+  KeepAreasLetGo* m_outer = nullptr;
+};
+
 }  // namespace AutoloomCreation

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,8 @@ void GenericRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uint
   ThrowIfStopRequested();
   AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
                                           &list, &design);
+  if (AutoloomCreation::KeepAreasLetGo* keep = AutoloomCreation::KeepAreasLetGo::OnThisThread())
+    keep->areas.insert(keep->areas.end(), areas.begin(), areas.end());
 }
 
 // Only the thread changes and the fills survive, the fills as applique areas of the
@@ -427,27 +430,59 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
   std::vector<ExpressColourMerge> merges;
+  // Where the return of memory goes to a thread of its own, the last layer's areas and
+  // objects go with it, let go there before the return rather than here. Not the applique
+  // route's: its driver ends before the route's own sewing, which they would stay beside.
+  const bool aside = ReturnFreeMemoryGoesAside();
+  ImageAreaList heldAreas;
+  std::vector<CShapeList::Entry> heldObjects;
   for (Layer& layer : bitmaps.layers) {
     ThrowIfStopRequested();
     std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
-    MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
+    const bool hold = aside && &layer == &bitmaps.layers.back() &&
+                      !(params.FillSatinBiasOf(layer.kind) != 8 && params.applique);
+    {
+      std::optional<AutoloomCreation::KeepAreasLetGo> keep;
+      if (hold) keep.emplace();
+      MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
+      if (keep) heldAreas = std::move(keep->areas);
+    }
     if (layer.colourMerge) merges.push_back(*layer.colourMerge);
+    const auto holdObjects = [&] {
+      heldObjects.assign(list.begin(), list.end());
+      list.clear();
+    };
 
-    if (!IsNearIdentity(transform) && !RestitchWithoutTransform(transform, list, stitched)) continue;
-    if (stitched->GetStitchCount() == 0) continue;
+    if (!IsNearIdentity(transform) && !RestitchWithoutTransform(transform, list, stitched)) {
+      if (hold) holdObjects();
+      continue;
+    }
+    if (stitched->GetStitchCount() == 0) {
+      if (hold) holdObjects();
+      continue;
+    }
     Zr4::StitchAlgorithms::Transform(
         *stitched, Maths::AffineTransform{1, 0, 0, 1, static_cast<float>(area.left), static_cast<float>(area.top)});
     if (accumulated)
       Zr4::StitchAlgorithms::MergeDesignMoving(*accumulated, *stitched, false);
     else
       accumulated = std::move(stitched);
-    LetGoOnCores(list);
+    if (hold)
+      holdObjects();
+    else
+      LetGoOnCores(list);
   }
   // The layers' work on the cores leaves freed memory in every thread's pool: it goes
   // back before the clean-up and the preview, which the run's peak would otherwise hold too.
-  ReturnFreeMemory();
+  if (!heldAreas.empty() || !heldObjects.empty())
+    ReturnFreeMemoryAfter([areas = std::move(heldAreas), objects = std::move(heldObjects)]() mutable {
+      areas.clear();
+      objects.clear();
+    });
+  else
+    ReturnFreeMemory();
   if (!accumulated) return {nullptr, false, 0, {}};
   return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0, std::move(merges)};
 }

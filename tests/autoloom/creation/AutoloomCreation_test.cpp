@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "zr4/emb/EmbSubDesign.h"
@@ -41,7 +43,79 @@ std::size_t Count(const ShapeListObjects::CShapeList& list, int type) {
   return n;
 }
 
+// Every stitch's position, type, flag and visibility, in order.
+std::vector<std::tuple<int, int, int, int, bool>> StitchesOf(const Zr4::CEmbSubDesign& design) {
+  std::vector<std::tuple<int, int, int, int, bool>> out;
+  for (const Zr4::CEmbStitch& s : design.Stitches())
+    out.emplace_back(s.position.x, s.position.y, static_cast<int>(s.type), static_cast<int>(s.flag), s.visible);
+  return out;
+}
+
+std::vector<int> TypesOf(const ShapeListObjects::CShapeList& list) {
+  std::vector<int> types;
+  for (const auto& entry : list) types.push_back(entry->object->ObjectName());
+  return types;
+}
+
 }  // namespace
+
+// With a keeper alive the driver's own areas, creators and all, end in the innermost keeper
+// instead of being let go, and the objects and stitches are those of a creation without one.
+TEST(AutoloomCreation, AreasKeptFromACreationAreTheDriversAndLeaveItAsItWas) {
+  std::mt19937 random(18104);
+  int stitched = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE(trial);
+    CColourMap32bit picture = trial == 0 ? TwoSquares() : CColourMap32bit(160, 120, kWhite);
+    const std::uint32_t colours[] = {kRed, kBlue, kGreen, 0xFF203040u};
+    for (int k = 0; trial > 0 && k < 1 + trial % 5; ++k) {
+      const int x = static_cast<int>(random() % 120), y = static_cast<int>(random() % 90);
+      FillRect(picture, x, y, 8 + static_cast<int>(random() % 40), 6 + static_cast<int>(random() % 30),
+               colours[random() % 4]);
+    }
+    for (const int creation : {CITCParameters::AutomaticCreation, CITCParameters::QuickRunCreation}) {
+      const StitchParameters::CAutoloomPreferences preferences;
+      CITCParameters p = ExportParameters(creation);
+      ColourList found;
+      ImageAreaList areas;
+      if (!SetupImageAreasForExpressTypes(picture, {}, preferences, p, found, areas) || areas.empty()) continue;
+      const auto make = [&](ShapeListObjects::CShapeList& list, Zr4::CEmbSubDesign& design) {
+        CITCParameters q = p;
+        Transform transform{};
+        return CreateQuickEmbroidery(picture, found, q, {true, 10}, areas, transform, &list, &design).has_value();
+      };
+      ShapeListObjects::CShapeList plainList, keptList;
+      Zr4::CEmbSubDesign plainDesign, keptDesign;
+      ASSERT_TRUE(make(plainList, plainDesign));
+      EXPECT_EQ(KeepAreasLetGo::OnThisThread(), nullptr);
+      {
+        KeepAreasLetGo outer;
+        {
+          KeepAreasLetGo inner;
+          EXPECT_EQ(KeepAreasLetGo::OnThisThread(), &inner);
+          ASSERT_TRUE(make(keptList, keptDesign));
+          EXPECT_EQ(inner.areas.size(), areas.size());
+          for (const auto& kept : inner.areas) {
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept.use_count(), 1);
+            for (const auto& given : areas) EXPECT_NE(kept.get(), given.get());
+          }
+          if (creation == CITCParameters::AutomaticCreation) {
+            for (const auto& kept : inner.areas)
+              EXPECT_TRUE(kept->creator != nullptr || kept->HasFlag(CImageArea::NoStitches));
+          }
+        }
+        EXPECT_EQ(KeepAreasLetGo::OnThisThread(), &outer);
+        EXPECT_TRUE(outer.areas.empty());
+      }
+      EXPECT_EQ(KeepAreasLetGo::OnThisThread(), nullptr);
+      EXPECT_EQ(TypesOf(keptList), TypesOf(plainList));
+      EXPECT_EQ(StitchesOf(keptDesign), StitchesOf(plainDesign));
+      stitched += !plainDesign.Stitches().empty();
+    }
+  }
+  EXPECT_GT(stitched, 12);
+}
 
 TEST(AutoloomCreation, RefusesEmptyPicturesAndDoesNothingWithoutOutputs) {
   const CColourMap32bit picture = TwoSquares();

@@ -5,17 +5,22 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ExpressEmbroideryTestSupport.h"
+#include "autoloom/creation/AutoloomCreation.h"
 #include "designobjects/base/MyObject.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "draw/Root.h"
+#include "fundamentals/FreeMemory.h"
+#include "fundamentals/WorkPool.h"
+#include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace express_embroidery_test {
@@ -60,7 +65,78 @@ Layer RenderOne(const CRoot& root, const ExpressEmbroideryParams& params, Pass p
   return bitmaps.layers.empty() ? Layer{} : bitmaps.layers.front();
 }
 
+// Every stitch's position, type, flag and visibility, and the threads' codes.
+std::vector<std::tuple<int, int, int, int, bool>> StitchesOf(const ExpressEmbroideryResult& result) {
+  std::vector<std::tuple<int, int, int, int, bool>> out;
+  if (!result.embroidery) return out;
+  const Zr4::IEmbSubDesign& design = result.embroidery->GetEmbroidery();
+  design.VisitStitches([&out](const Zr4::CEmbStitch& s, unsigned, unsigned) {
+    out.emplace_back(s.position.x, s.position.y, static_cast<int>(s.type), static_cast<int>(s.flag), s.visible);
+    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+  return out;
+}
+
 }  // namespace
+
+// Where the return of memory goes aside, the last layer's areas and objects go with it: the
+// design is the one made with the memory returned in place, for every route and pass, and
+// the areas never reach a keeper of the caller's.
+TEST(ExpressEmbroidery, LayersLetGoWithTheReturnAsideGiveTheDesignOfOnesLetGoInPlace) {
+  std::mt19937 random(20105);
+  const SharedThreadsScope pool(4);
+  int stitched = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    CRoot root;
+    const Color colours[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00A000u, 0xFF303030u};
+    for (int k = 0; k < 2 + trial % 4; ++k) {
+      const float x = static_cast<float>(random() % 150), y = static_cast<float>(random() % 150);
+      root.ChildAdd(FilledRect(x, y, x + 10 + static_cast<float>(random() % 40), y + 10 + static_cast<float>(random() % 40),
+                               colours[random() % 4]));
+    }
+    if (trial % 2 == 1)
+      root.ChildAdd(Line({{5, 20.0f + static_cast<float>(trial * 15)}, {190, 30.0f + static_cast<float>(trial * 12)}},
+                         colours[trial % 4], 6));
+    for (const std::int32_t method : {0, 1}) {
+      for (const bool applique : {false, true}) {
+        for (const std::int32_t outline : {0, 1}) {
+          SCOPED_TRACE(::testing::Message() << "trial " << trial << " method " << method << " applique " << applique
+                                            << " outline " << outline);
+          ExpressEmbroideryParams params = SmallParams({0, 0, 200, 200});
+          params.method = method;
+          params.applique = applique;
+          params.outlineCreationMethod = outline;
+          params.fillSatinBias = {0, 8};
+          AutoloomCreation::KeepAreasLetGo callers;
+          const ExpressEmbroideryResult inPlace = MakeExpressEmbroideryFromDrawing(root, params);
+          const std::size_t keptInPlace = callers.areas.size();
+          callers.areas.clear();
+          ExpressEmbroideryResult aside;
+          {
+            ReturnFreeMemoryAside away;
+            ASSERT_TRUE(ReturnFreeMemoryGoesAside());
+            aside = MakeExpressEmbroideryFromDrawing(root, params);
+            away.Wait();
+          }
+          // The last layer's areas went to the embroidery's own keeper, not the caller's;
+          // the applique route's are let go where they were.
+          EXPECT_LE(callers.areas.size(), keptInPlace);
+          if (method == 0 && !applique) {
+            EXPECT_TRUE(callers.areas.empty());
+            EXPECT_GT(keptInPlace, 0u);
+          }
+          EXPECT_EQ(aside.embroidery != nullptr, inPlace.embroidery != nullptr);
+          EXPECT_EQ(StitchesOf(aside), StitchesOf(inPlace));
+          if (inPlace.embroidery && aside.embroidery) {
+            EXPECT_EQ(ThreadCodes(aside.embroidery->GetEmbroidery()), ThreadCodes(inPlace.embroidery->GetEmbroidery()));
+          }
+          stitched += inPlace.embroidery != nullptr;
+        }
+      }
+    }
+  }
+  EXPECT_GT(stitched, 40);
+}
 
 TEST(ExpressEmbroidery, EmptyOrUnpaintedDrawingGivesNoEmbroidery) {
   CRoot root;
