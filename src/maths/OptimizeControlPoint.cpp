@@ -84,10 +84,12 @@ COptimizeControlPoint::~COptimizeControlPoint() = default;
 
 int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* outTypes) {
   const bool haveInput = points != nullptr && pointCount > 0;
-  sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
-  OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
-              [](const PointI& p) -> const PointI& { return p; });
-  drawnPixels = std::make_unique<std::vector<PointI>>();
+  if (prepareCurvedSections) {
+    sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
+    OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
+                [](const PointI& p) -> const PointI& { return p; });
+    drawnPixels = std::make_unique<std::vector<PointI>>();
+  }
   if (!haveInput) return 0;
 
   const ThreadScratch<FittedScratch> scratch;

@@ -176,6 +176,34 @@ TEST(OptimizeControlPoint, OutputMayOverwriteTheInput) {
   EXPECT_EQ(marks[static_cast<std::size_t>(n) / 2], 1);  // the marked pixel stays a corner
 }
 
+TEST(OptimizeControlPoint, FitWithoutCurvedSectionsPreparedIsTheSameAndLeavesThemAlone) {
+  std::vector<PointI> line;
+  std::vector<int> marks;
+  for (int i = 0; i <= 360; ++i) {
+    const double a = 6.283185307179586 * i / 360.0;
+    line.push_back({static_cast<int>(std::lround(200 * std::cos(a) + 30 * std::cos(5 * a))),
+                    static_cast<int>(std::lround(150 * std::sin(a)))});
+    marks.push_back(i % 97 == 0 ? 1 : 0);
+  }
+  for (const double meanError : {0.3, 1.2}) {
+    const Fit prepared = Optimize(line, marks, meanError);
+    COptimizeControlPoint fitter;
+    fitter.pointCount = static_cast<int>(line.size());
+    fitter.points = line.data();
+    fitter.pointTypes = marks.data();
+    fitter.meanError = meanError;
+    fitter.prepareCurvedSections = false;
+    Fit fit{std::vector<PointI>(line.size()), std::vector<int>(line.size())};
+    const int n = fitter.GetOptimizedControlPoints(fit.points.data(), fit.types.data());
+    fit.points.resize(static_cast<std::size_t>(n));
+    fit.types.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(fit.points, prepared.points) << meanError;
+    EXPECT_EQ(fit.types, prepared.types) << meanError;
+    EXPECT_TRUE(fitter.sortedPixels.empty());
+    EXPECT_EQ(fitter.drawnPixels, nullptr);
+  }
+}
+
 TEST(OptimizeControlPoint, FourPointsInOneLine) {
   COptimizeControlPoint fitter;  // limit min(3.0, 2 * 1.2) = 2.4
   struct Case {
