@@ -155,6 +155,9 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
 
       // A longer range at few points gives up at the first pixel beyond the limit.
       const bool stopEarly = k < kMostPointsPerRange;
+      // A sum past the mean's limit only grows: the fit fails whatever the pixels left. Its
+      // worst pixel is wanted only to split a very long range at the most points.
+      const bool stopAtMean = stopEarly || c < kVeryLongRange;
       double sum = 0.0;
       double largest = 0.0;
       int largestPosition = 0;
@@ -175,6 +178,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
           largest = d;
           largestPosition = m + 1;
         }
+        if (stopAtMean && (m & 15) == 0 && sum / (c + 1) > meanError) break;
       }
       const double mean = stopped ? 0.0 : sum / (c + 1);
       if (mean <= meanError && largest <= maxError) {
