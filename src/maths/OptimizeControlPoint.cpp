@@ -158,6 +158,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
       // A sum past the mean's limit only grows: the fit fails whatever the pixels left. Its
       // worst pixel is wanted only to split a very long range at the most points.
       const bool stopAtMean = stopEarly || c < kVeryLongRange;
+      const double meanLimit = meanError * (c + 1);  // a first, cheaper look
       double sum = 0.0;
       double largest = 0.0;
       int largestPosition = 0;
@@ -178,7 +179,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
           largest = d;
           largestPosition = m + 1;
         }
-        if (stopAtMean && (m & 15) == 0 && sum / (c + 1) > meanError) break;
+        if (stopAtMean && sum > meanLimit && sum / (c + 1) > meanError) break;
       }
       const double mean = stopped ? 0.0 : sum / (c + 1);
       if (mean <= meanError && largest <= maxError) {
