@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/OptimizeControlPoint.h"
 #include "maths/PixelLineCorners.h"
@@ -23,6 +24,26 @@ std::vector<PointI> PolylineToPixels(const PointI* points, int count) {
   const std::vector<int> corners(static_cast<std::size_t>(count > 0 ? count : 0), 1);
   return KyvCurveToPixels(points, corners.data(), count, nullptr);
 }
+
+// Whether every step goes to an 8-neighbour, none staying put: drawn as straight lines,
+// such a polyline is its own pixel line.
+bool IsPixelChain(const PointI* points, int count) {
+  for (int i = 1; i < count; ++i) {
+    const std::int64_t dx = std::int64_t{points[i].x} - points[i - 1].x;
+    const std::int64_t dy = std::int64_t{points[i].y} - points[i - 1].y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || (dx == 0 && dy == 0)) return false;
+  }
+  return true;
+}
+
+// The line and its corner marks, kept on the thread: the outlines of every area are
+// fitted on every core at once.
+struct LineScratch {
+  std::vector<PointI> line;
+  std::vector<int> marks;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const { return line.capacity() * sizeof(PointI) + marks.capacity() * sizeof(int); }
+};
 
 }  // namespace
 
@@ -46,14 +67,16 @@ void GetControlPointsFromPixelLineEx(const PointI* pixels, int count, std::vecto
           std::llabs(std::int64_t{pixels[i + 1].y} - pixels[i].y) > 1;
   }
   // Built apart from the outputs: the input may live in them.
-  std::vector<PointI> line;
+  const ThreadScratch<LineScratch> scratch;
+  std::vector<PointI>& line = scratch->line;
   if (gap) {
     line = PolylineToPixels(pixels, count);
     if (line.size() != static_cast<std::size_t>(count)) forcedCorners = nullptr;
   } else {
     line.assign(pixels, pixels + count);
   }
-  std::vector<int> marks(line.size(), 0);
+  std::vector<int>& marks = scratch->marks;
+  marks.assign(line.size(), 0);
   const int size = static_cast<int>(line.size());
   FindCornersOnPixelLine(line.data(), size, marks.data(), kCornerWindow, kCornerLowAngle,
                          kCornerHighAngle);
@@ -68,11 +91,10 @@ void GetControlPointsFromPixelLineEx(const PointI* pixels, int count, std::vecto
   fitter.pointTypes = marks.data();
   fitter.meanError = meanError;
   fitter.maxError = maxError;
+  fitter.prepareCurvedSections = false;
   const int fitted = fitter.GetOptimizedControlPoints(line.data(), marks.data());
-  line.resize(static_cast<std::size_t>(fitted));
-  marks.resize(static_cast<std::size_t>(fitted));
-  points = std::move(line);
-  types = std::move(marks);
+  points.assign(line.begin(), line.begin() + fitted);
+  types.assign(marks.begin(), marks.begin() + fitted);
 }
 
 void GetControlPointsFromPixelLine(const PointI* pixels, int count, std::vector<PointI>& points,
@@ -85,9 +107,14 @@ void GetControlPointsFromPixelLine(const PointI* pixels, int count, std::vector<
 void GetControlPointsFromPolyline(const PointI* points, int count, std::vector<PointI>& outPoints,
                                   std::vector<int>& outTypes, ReduceControlPointsPrecision precision) {
   if (points == nullptr || count <= 0) return;
+  const double meanError = GetControlPointsTolerance(precision);
+  if (IsPixelChain(points, count)) {
+    GetControlPointsFromPixelLineEx(points, count, outPoints, outTypes, meanError, kMaxError, nullptr);
+    return;
+  }
   const std::vector<PointI> line = PolylineToPixels(points, count);
-  GetControlPointsFromPixelLineEx(line.data(), static_cast<int>(line.size()), outPoints, outTypes,
-                                  GetControlPointsTolerance(precision), kMaxError, nullptr);
+  GetControlPointsFromPixelLineEx(line.data(), static_cast<int>(line.size()), outPoints, outTypes, meanError,
+                                  kMaxError, nullptr);
 }
 
 }  // namespace KyvSoftware::Maths

@@ -84,10 +84,12 @@ COptimizeControlPoint::~COptimizeControlPoint() = default;
 
 int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* outTypes) {
   const bool haveInput = points != nullptr && pointCount > 0;
-  sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
-  OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
-              [](const PointI& p) -> const PointI& { return p; });
-  drawnPixels = std::make_unique<std::vector<PointI>>();
+  if (prepareCurvedSections) {
+    sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
+    OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
+                [](const PointI& p) -> const PointI& { return p; });
+    drawnPixels = std::make_unique<std::vector<PointI>>();
+  }
   if (!haveInput) return 0;
 
   const ThreadScratch<FittedScratch> scratch;
@@ -153,6 +155,10 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
 
       // A longer range at few points gives up at the first pixel beyond the limit.
       const bool stopEarly = k < kMostPointsPerRange;
+      // A sum past the mean's limit only grows: the fit fails whatever the pixels left. Its
+      // worst pixel is wanted only to split a very long range at the most points.
+      const bool stopAtMean = stopEarly || c < kVeryLongRange;
+      const double meanLimit = meanError * (c + 1);  // a first, cheaper look
       double sum = 0.0;
       double largest = 0.0;
       int largestPosition = 0;
@@ -173,6 +179,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
           largest = d;
           largestPosition = m + 1;
         }
+        if (stopAtMean && sum > meanLimit && sum / (c + 1) > meanError) break;
       }
       const double mean = stopped ? 0.0 : sum / (c + 1);
       if (mean <= meanError && largest <= maxError) {

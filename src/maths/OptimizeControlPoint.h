@@ -24,6 +24,9 @@ class COptimizeControlPoint {
   const int* pointTypes = nullptr;              // one mark per pixel, 1 ends a section
   double maxError = 3.0;                        // largest distance of a pixel from the curve
   double meanError = 1.2;                       // largest mean distance
+  // When false, GetOptimizedControlPoints leaves sortedPixels and drawnPixels as they
+  // are: only ProcessOneCurvedSection reads them.
+  bool prepareCurvedSections = true;
   // Pixels of the curves ProcessOneCurvedSection accepted, sorted with LessYX.
   std::unique_ptr<std::vector<CommonTypes::PointI>> drawnPixels;
   std::vector<CommonTypes::PointI> sortedPixels;  // the input sorted with LessYX

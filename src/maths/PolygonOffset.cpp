@@ -39,9 +39,28 @@ bool Contains(const Ring& ring, const PointI& p) {
   return CheckPointInPolygon(ring.data(), static_cast<int>(ring.size()), p);
 }
 
+// All-corner kinds for the pixel lines, kept on the thread.
+struct CornerKinds {
+  std::vector<int> corners;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return corners.capacity() * sizeof(int); }
+};
+
 Ring ToPixelLine(const Ring& ring) {
-  const std::vector<int> corners(ring.size(), 1);
-  return KyvCurveToPixels(ring.data(), corners.data(), static_cast<int>(ring.size()), nullptr);
+  const ThreadScratch<CornerKinds> scratch;
+  std::vector<int>& corners = scratch->corners;
+  corners.assign(ring.size(), 1);
+  // Each edge gives its longer side's steps, the last point one more: room taken once.
+  std::uint64_t pixels = 1;
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    const std::int64_t dx = std::int64_t{ring[i].x} - ring[i - 1].x;
+    const std::int64_t dy = std::int64_t{ring[i].y} - ring[i - 1].y;
+    pixels += static_cast<std::uint64_t>(std::max(std::llabs(dx), std::llabs(dy)));
+  }
+  Ring line;
+  if (pixels <= (std::uint64_t{1} << 24)) line.reserve(static_cast<std::size_t>(pixels));
+  KyvCurveToPixels2(line, ring.data(), corners.data(), static_cast<int>(ring.size()), nullptr);
+  return line;
 }
 
 // Collinear points, and spikes that double back along the same line, are merged into the
@@ -70,23 +89,24 @@ void ToClipperPath(const Ring& ring, ClipperLib::Path& path) {
 struct OffsetScratch {
   ClipperLib::ClipperOffset offset{2.0, 0.25};
   ClipperLib::Paths paths, solution;
+  Ring ring;  // a solution ring on its way to its pixel line
   CFastPixelLookup lookup;
   std::size_t offsetterBytes = 0;  // what the offsetter's own rings may hold, from the sizes met
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
   std::size_t HeldBytes() const {
-    std::size_t bytes = offsetterBytes + lookup.HeldBytes();
+    std::size_t bytes = offsetterBytes + lookup.HeldBytes() + ring.capacity() * sizeof(PointI);
     for (const ClipperLib::Paths* list : {&paths, &solution})
       for (const ClipperLib::Path& path : *list) bytes += path.capacity() * sizeof(ClipperLib::IntPoint);
     return bytes + (paths.capacity() + solution.capacity()) * sizeof(ClipperLib::Path);
   }
 };
 
-Ring FromClipperPath(const ClipperLib::Path& path) {
-  Ring ring;
+// With room for the closing point.
+void FromClipperPath(const ClipperLib::Path& path, Ring& ring) {
+  ring.clear();
   ring.reserve(path.size() + 1);
   for (const ClipperLib::IntPoint& p : path)
     ring.push_back({static_cast<std::int32_t>(p.X), static_cast<std::int32_t>(p.Y)});
-  return ring;
 }
 
 ClipperLib::JoinType ToClipperJoin(EJoinType join) {
@@ -175,7 +195,10 @@ void OffsetPolygon(const std::vector<std::vector<PointI>>& shape, double delta, 
   Shape shapeSoFar;
   std::vector<Ring> strayHoles;
   for (const ClipperLib::Path& path : solution) {
-    Ring ring = FromClipperPath(path);
+    // A ring drawn into its pixel line is not kept itself.
+    Ring owned;
+    Ring& ring = pixelLines ? scratch->ring : owned;
+    FromClipperPath(path, ring);
     if (ring.empty()) continue;
     const bool isOutline = SignedArea(ring) > 0.0f;
     if (isOutline && !shapeSoFar.empty()) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "maths/KyvCurveFlattening.h"
@@ -149,6 +150,47 @@ TEST(ControlPointsFromPixelLine, InputMayLiveInTheOutput) {
                                 ReduceControlPointsPrecision::Coarse, nullptr);
   EXPECT_EQ(fit.points, expected.points);
   EXPECT_EQ(fit.types, expected.types);
+}
+
+TEST(ControlPointsFromPixelLine, PolylineFitsAsItsPixelLineDrawnAsStraightLines) {
+  std::mt19937 random(16);
+  std::vector<std::vector<PointI>> lines;
+  for (int c = 0; c < 80; ++c) {
+    // Walks of 8-neighbour steps, some closed, some with a point repeated or a longer step.
+    std::vector<PointI> line{{static_cast<int>(random() % 400), static_cast<int>(random() % 400)}};
+    const int n = 2 + static_cast<int>(random() % 600);
+    int dx = 1, dy = 0;
+    for (int i = 1; i < n; ++i) {
+      if (random() % 9 == 0) {
+        dx = static_cast<int>(random() % 3) - 1;
+        dy = static_cast<int>(random() % 3) - 1;
+        if (dx == 0 && dy == 0) dx = 1;
+      }
+      line.push_back({line.back().x + dx, line.back().y + dy});
+    }
+    if (c % 4 == 1) line.push_back(line.front());
+    if (c % 8 == 2) line.insert(line.begin() + static_cast<long>(line.size() / 2), line[line.size() / 2]);
+    if (c % 8 == 6) line[line.size() / 2].x += 2;
+    lines.push_back(std::move(line));
+  }
+  lines.push_back({{5, 5}});
+  lines.push_back({{5, 5}, {5, 5}});
+  lines.push_back({{0, 0}, {1, 1}});
+  lines.push_back(Circle(90));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<PointI>& line = lines[i];
+    for (const int precision : {1, 3}) {
+      const auto level = ReduceControlPointsPrecision{static_cast<std::uint8_t>(precision)};
+      const std::vector<PointI> pixels = Polyline(line);
+      Fit expected;
+      GetControlPointsFromPixelLineEx(pixels.data(), static_cast<int>(pixels.size()), expected.points,
+                                      expected.types, GetControlPointsTolerance(level), 3.0, nullptr);
+      Fit fit;
+      GetControlPointsFromPolyline(line.data(), static_cast<int>(line.size()), fit.points, fit.types, level);
+      EXPECT_EQ(fit.points, expected.points) << "line " << i;
+      EXPECT_EQ(fit.types, expected.types) << "line " << i;
+    }
+  }
 }
 
 }  // namespace control_points_from_pixel_line_test

@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
+#include "maths/PixelDistanceTable.h"
 
 namespace optimize_control_point_test {
 
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CFastPixelLookup;
 using KyvSoftware::Maths::COptimizeControlPoint;
+using KyvSoftware::Maths::CPixelDistanceTable;
 using KyvSoftware::Maths::KyvCurveToPixels;
+using KyvSoftware::Maths::KyvCurveToPixels2;
 
 namespace {
 
@@ -174,6 +178,178 @@ TEST(OptimizeControlPoint, OutputMayOverwriteTheInput) {
   EXPECT_EQ(line, apart.points);
   EXPECT_EQ(marks, apart.types);
   EXPECT_EQ(marks[static_cast<std::size_t>(n) / 2], 1);  // the marked pixel stays a corner
+}
+
+TEST(OptimizeControlPoint, FitWithoutCurvedSectionsPreparedIsTheSameAndLeavesThemAlone) {
+  std::vector<PointI> line;
+  std::vector<int> marks;
+  for (int i = 0; i <= 360; ++i) {
+    const double a = 6.283185307179586 * i / 360.0;
+    line.push_back({static_cast<int>(std::lround(200 * std::cos(a) + 30 * std::cos(5 * a))),
+                    static_cast<int>(std::lround(150 * std::sin(a)))});
+    marks.push_back(i % 97 == 0 ? 1 : 0);
+  }
+  for (const double meanError : {0.3, 1.2}) {
+    const Fit prepared = Optimize(line, marks, meanError);
+    COptimizeControlPoint fitter;
+    fitter.pointCount = static_cast<int>(line.size());
+    fitter.points = line.data();
+    fitter.pointTypes = marks.data();
+    fitter.meanError = meanError;
+    fitter.prepareCurvedSections = false;
+    Fit fit{std::vector<PointI>(line.size()), std::vector<int>(line.size())};
+    const int n = fitter.GetOptimizedControlPoints(fit.points.data(), fit.types.data());
+    fit.points.resize(static_cast<std::size_t>(n));
+    fit.types.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(fit.points, prepared.points) << meanError;
+    EXPECT_EQ(fit.types, prepared.types) << meanError;
+    EXPECT_TRUE(fitter.sortedPixels.empty());
+    EXPECT_EQ(fitter.drawnPixels, nullptr);
+  }
+}
+
+// The fit with every trial measured over all its pixels, each nearest curve pixel found
+// without a hint: the plain form of the section fitter.
+Fit PlainFit(const std::vector<PointI>& line, const std::vector<int>& marks, double meanError, double maxError) {
+  COptimizeControlPoint four;
+  four.meanError = meanError;
+  four.maxError = maxError;
+  const CPixelDistanceTable& distance = CPixelDistanceTable::Shared();
+  Fit fit{{line[0]}, {1}};
+  auto fitSection = [&](const PointI* section, int size) {
+    struct Range {
+      int a, b;
+    };
+    std::vector<Range> ranges{{0, size - 1}};
+    std::vector<int> chosen;
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+      const int a = ranges[r].a, b = ranges[r].b, c = b - a;
+      int k = c < 120 ? (ranges.size() < 2 ? 4 : ranges.size() <= 4 ? 3 : 2) : 4;
+      for (;;) {
+        std::vector<int> indices;
+        for (int i = 0; i < k; ++i) {
+          const double t = double(i) / (k - 1);
+          indices.push_back(static_cast<int>(t * b + (1.0 - t) * a));
+        }
+        if (c < 30) {
+          chosen.insert(chosen.end(), indices.begin(), indices.end());
+          break;
+        }
+        std::vector<PointI> controls;
+        for (int index : indices) controls.push_back(section[index]);
+        std::vector<int> types(static_cast<std::size_t>(k), 0);
+        types.front() = types.back() = 1;
+        std::vector<PointI> curve;
+        KyvCurveToPixels2(curve, controls.data(), types.data(), k, nullptr);
+        CFastPixelLookup lookup;
+        lookup.SetPoints(curve.data(), static_cast<int>(curve.size()));
+        double sum = 0.0, largest = 0.0;
+        int largestPosition = 0;
+        bool stopped = false;
+        for (int m = 1; m <= c; ++m) {
+          const PointI& p = section[a + m];
+          const float d = distance(p, curve[static_cast<std::size_t>(lookup.GetNearestPoint(p))]);
+          if (k < 7 && d > maxError) {
+            largest = d;
+            stopped = true;
+            break;
+          }
+          sum += d;
+          if (d > largest) {
+            largest = d;
+            largestPosition = m + 1;
+          }
+        }
+        const double mean = stopped ? 0.0 : sum / (c + 1);
+        if (mean <= meanError && largest <= maxError) {
+          chosen.insert(chosen.end(), indices.begin(), indices.end());
+          break;
+        }
+        if (k < 7) {
+          ++k;
+          continue;
+        }
+        const double f = c >= 480 ? std::clamp(double(largestPosition) / c, 0.25, 0.75) : 0.5;
+        const double g = 0.75 * f, h = f + 0.25 * (1.0 - f);
+        const int q = static_cast<int>(g * b + (1.0 - g) * a), s2 = static_cast<int>(h * b + (1.0 - h) * a);
+        ranges.insert(ranges.end(), {{a, q}, {q, s2}, {s2, b}});
+        break;
+      }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    for (std::size_t i = 1; i + 1 < chosen.size();) {
+      const int d1 = chosen[i] - chosen[i - 1], d2 = chosen[i + 1] - chosen[i];
+      if (2 * d1 < d2) {
+        chosen.insert(chosen.begin() + static_cast<long>(i + 1), (chosen[i] + chosen[i + 1]) / 2);
+        i = 1;
+      } else if (2 * d2 < d1) {
+        chosen.insert(chosen.begin() + static_cast<long>(i), (chosen[i - 1] + chosen[i]) / 2);
+        i = 1;
+      } else {
+        ++i;
+      }
+    }
+    if (chosen.size() == 4) {
+      const PointI q[4] = {section[chosen[0]], section[chosen[1]], section[chosen[2]], section[chosen[3]]};
+      if (four.FourPointsInOneLine(q)) chosen = {chosen[0], chosen[3]};
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      const bool end = i == 0 || i + 1 == chosen.size();
+      const PointI& p = section[chosen[i]];
+      if (fit.points.back() == p) {
+        if (end) fit.types.back() = 1;
+        continue;
+      }
+      fit.points.push_back(p);
+      fit.types.push_back(end ? 1 : 0);
+    }
+  };
+  const int last = static_cast<int>(line.size()) - 1;
+  for (int start = 0; start < last;) {
+    int end = start + 1;
+    while (end < last && marks[static_cast<std::size_t>(end)] != 1) ++end;
+    if (end == start + 1) {
+      fit.points.push_back(line[static_cast<std::size_t>(end)]);
+      fit.types.push_back(1);
+    } else {
+      fitSection(line.data() + start, end - start + 1);
+    }
+    start = end;
+  }
+  return fit;
+}
+
+TEST(OptimizeControlPoint, FitIsThatOfEveryTrialMeasuredOverAllItsPixels) {
+  std::mt19937 random(1605);
+  for (int c = 0; c < 40; ++c) {
+    // Wavy closed rings and open curves of 60 to 2,000 pixels, corners here and there.
+    const int corners = 3 + static_cast<int>(random() % 9);
+    std::vector<PointI> controls;
+    const double r = 40 + static_cast<double>(random() % 600);
+    for (int i = 0; i <= corners; ++i) {
+      const double a = 6.283185307179586 * (i % corners) / corners;
+      const double w = r * (0.6 + 0.4 * static_cast<double>(random() % 100) / 100.0);
+      controls.push_back({static_cast<int>(w * std::cos(a)), static_cast<int>(w * std::sin(a))});
+    }
+    if (c % 3 == 0) controls.back() = {controls.back().x + 17, controls.back().y - 9};
+    std::vector<int> types(controls.size(), 0);
+    types.front() = types.back() = 1;
+    if (c % 4 == 1) types[controls.size() / 2] = 1;
+    std::vector<PointI> line;
+    KyvCurveToPixels2(line, controls.data(), types.data(), static_cast<int>(controls.size()), nullptr);
+    std::vector<int> marks(line.size(), 0);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      if (random() % 400 == 0) marks[i] = 1;
+    for (const double meanError : {0.3, 0.75, 1.2}) {
+      for (const double maxError : {1.0, 3.0}) {
+        const Fit expected = PlainFit(line, marks, meanError, maxError);
+        const Fit fit = Optimize(line, marks, meanError, maxError);
+        ASSERT_EQ(fit.points, expected.points) << c << " " << meanError << " " << maxError;
+        ASSERT_EQ(fit.types, expected.types) << c << " " << meanError << " " << maxError;
+      }
+    }
+  }
 }
 
 TEST(OptimizeControlPoint, FourPointsInOneLine) {

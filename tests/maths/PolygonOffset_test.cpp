@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "maths/FastPixelLookup.h"
+#include "maths/KyvCurveFlattening.h"
 #include "maths/PixelLineCheck.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
@@ -240,6 +241,25 @@ TEST(PolygonOffset, EachCallAnswersAsTheFirstCallOfAFreshThreadWhateverCameBefor
   for (std::size_t i = 0; i < cases.size(); ++i) std::thread([&] { fresh[i] = OffsetOf(cases[i]); }).join();
   for (std::size_t i = 0; i < cases.size(); ++i) ASSERT_EQ(OffsetOf(cases[i]), fresh[i]) << "case " << i;
   for (std::size_t i = cases.size(); i-- > 0;) ASSERT_EQ(OffsetOf(cases[i]), fresh[i]) << "case " << i;
+}
+
+TEST(PolygonOffset, PixelLinesAreThePlainRingsDrawnAsStraightLines) {
+  std::vector<OffsetCase> cases = StarCases();
+  cases.push_back({kDumbbellWithHole, -3.0, eJoinTypeMiter, true});
+  cases.push_back({{Rect(0, 0, 100, 60), Reversed(Rect(30, 20, 70, 40))}, 4.0, eJoinTypeRound, true});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    OffsetCase plain = cases[i];
+    plain.pixelLines = false;
+    std::vector<Shape> expected = OffsetOf(plain);
+    for (Shape& shape : expected)
+      for (Ring& ring : shape) {
+        const std::vector<int> corners(ring.size(), 1);
+        ring = KyvCurveToPixels(ring.data(), corners.data(), static_cast<int>(ring.size()), nullptr);
+      }
+    OffsetCase drawn = cases[i];
+    drawn.pixelLines = true;
+    ASSERT_EQ(OffsetOf(drawn), expected) << "case " << i;
+  }
 }
 
 TEST(PolygonOffset, ZeroDeltaCopiesClosedAndOriented) {
