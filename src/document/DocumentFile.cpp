@@ -1,10 +1,13 @@
 #include "document/DocumentFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -43,7 +46,17 @@ constexpr const char* GridDivisions = "grid-divisions";
 constexpr const char* Drawing = "rorod-idev-bytes";
 }  // namespace Key
 
-KeyValueStore MakeStore(const SaveLXFFSource& source) {
+std::atomic<std::size_t> g_lastChunkSize{0};
+
+// Memory of written files kept for the next: fresh memory is faulted in page by page on
+// the thread that writes it first, and a save on the window's thread follows the recovery
+// copies, which write the same bytes on a thread of their own.
+constexpr std::size_t kKeptBuffers = 2;
+constexpr std::size_t kLargestKept = std::size_t{32} << 20;
+std::mutex g_keptLock;
+std::vector<std::vector<std::uint8_t>> g_kept;
+
+KeyValueStore MakeStore(const SaveLXFFSource& source, bool onCores) {
   KeyValueStore store;
   if (source.documentSize) {
     store[Key::DocumentWidth] = std::int64_t{source.documentSize->width};
@@ -61,14 +74,21 @@ KeyValueStore MakeStore(const SaveLXFFSource& source) {
     if (grid.gridSize) store[Key::GridSize] = double{*grid.gridSize};
     if (grid.gridDivisions) store[Key::GridDivisions] = std::int64_t{*grid.gridDivisions};
   }
-  Archivers::MemoryStreamRW<> chunk;
+  // Room for the size of the last drawing written, on any thread, and for the rest of the
+  // file's bytes beside it. Room beyond what is written is never touched.
+  Archivers::MemoryStreamRW<> chunk(TakeFileBuffer(g_lastChunkSize.load(std::memory_order_relaxed) + kFileRoomBeside));
   if (source.root != nullptr) {
-    Chunks::WriteRootChunkV0(*source.root, chunk);
+    if (onCores) {
+      Chunks::WriteRootChunkV0OnCores(*source.root, chunk);
+    } else {
+      Chunks::WriteRootChunkV0(*source.root, chunk);
+    }
   } else {
     // No drawing is an empty one, which a reader takes back.
     CRoot empty;
     Chunks::WriteRootChunkV0(empty, chunk);
   }
+  g_lastChunkSize.store(chunk.Bytes().size(), std::memory_order_relaxed);
   store[Key::Drawing] = std::move(chunk.Bytes());
   return store;
 }
@@ -212,20 +232,86 @@ optional<std::string> DrawingSaveRefusal(const CRoot& root) {
          " that drawing files hold either side of the origin" + cannotOpen;
 }
 
-bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source) {
+namespace {
+
+template <class Stream, class WriteStore>
+bool SaveLXFFV1With(Stream& stream, const SaveLXFFSource& source, bool onCores, WriteStore&& writeStore) {
   // What a reader would refuse is not written: the file would lose the whole document.
   if (source.root != nullptr && FindBeyondDrawingRange(*source.root)) return true;
   try {
-    const KeyValueStore store = MakeStore(source);
+    KeyValueStore store = MakeStore(source, onCores);
     if (stream.Write(kMagic, kMagicSize) != kMagicSize) return true;
     const std::uint8_t version[2] = {static_cast<std::uint8_t>(kVersion), static_cast<std::uint8_t>(kVersion >> 8)};
     if (stream.Write(version, 2) != 2) return true;
-    SerializeWriteV1(store, stream, {});
+    writeStore(store, stream);
+    if (KVSValue* drawing = store.find(Key::Drawing); drawing != nullptr && drawing->bytesValue)
+      KeepFileBuffer(std::move(*drawing->bytesValue));
   } catch (const std::exception&) {
     // The store writer's KVSIOException, or a chunk that could not be built.
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source) {
+  return SaveLXFFV1With(stream, source, false,
+                        [](const KeyValueStore& store, IArchiverStream& to) { SerializeWriteV1(store, to, {}); });
+}
+
+std::vector<std::uint8_t> TakeFileBuffer(std::size_t wanted) {
+  std::vector<std::uint8_t> bytes;
+  {
+    const std::lock_guard<std::mutex> hold(g_keptLock);
+    // The smallest that holds what is wanted, else the largest.
+    auto best = g_kept.end();
+    for (auto it = g_kept.begin(); it != g_kept.end(); ++it) {
+      if (best == g_kept.end()) {
+        best = it;
+        continue;
+      }
+      const bool holds = it->capacity() >= wanted, bestHolds = best->capacity() >= wanted;
+      if (holds != bestHolds ? holds : (holds ? it->capacity() < best->capacity() : it->capacity() > best->capacity()))
+        best = it;
+    }
+    if (best != g_kept.end()) {
+      bytes = std::move(*best);
+      g_kept.erase(best);
+    }
+  }
+  bytes.clear();
+  bytes.reserve(wanted);
+  return bytes;
+}
+
+void KeepFileBuffer(std::vector<std::uint8_t>&& bytes) noexcept {
+  if (bytes.capacity() == 0 || bytes.capacity() > kLargestKept) return;
+  std::vector<std::uint8_t> dropped;  // freed outside the lock
+  try {
+    const std::lock_guard<std::mutex> hold(g_keptLock);
+    if (g_kept.size() < kKeptBuffers) {
+      g_kept.push_back(std::move(bytes));
+      return;
+    }
+    // The larger are kept.
+    auto smallest = std::min_element(g_kept.begin(), g_kept.end(),
+                                     [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < bytes.capacity()) {
+      dropped = std::move(*smallest);
+      *smallest = std::move(bytes);
+    }
+  } catch (...) {
+    // No room for the record: the memory goes.
+  }
+}
+
+bool SaveLXFFV1InMemory(Archivers::MemoryStreamRW<>& stream, const SaveLXFFSource& source, bool onCores) {
+  if (stream.Bytes().capacity() == 0 && stream.GetPos() == 0)
+    stream.Bytes() = TakeFileBuffer(g_lastChunkSize.load(std::memory_order_relaxed) + kFileRoomBeside);
+  return SaveLXFFV1With(stream, source, onCores, [](const KeyValueStore& store, Archivers::MemoryStreamRW<>& to) {
+    SerializeWriteV1InMemory(store, to, {});
+  });
 }
 
 LoadLXFFResult LoadLXFF(IArchiverStream& stream, LoadLXFFParams params) {

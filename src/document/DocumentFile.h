@@ -11,6 +11,7 @@
 #include "document/IBitmap.h"
 #include "draw/Root.h"
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
@@ -79,6 +80,18 @@ struct LoadLXFFResult {
 // the document could not be written (part of it may then be in the stream). A drawing
 // that LoadLXFF would refuse (DrawingSaveRefusal) is not written at all.
 bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source);
+// The same bytes written at the memory stream's position, without a copy of the whole; an
+// empty stream takes memory kept from an earlier write (TakeFileBuffer). onCores: the
+// drawing's top-level children are written on the process's pool.
+bool SaveLXFFV1InMemory(Archivers::MemoryStreamRW<>& stream, const SaveLXFFSource& source, bool onCores = false);
+
+// Room the file's bytes take beside the drawing's (keys, sizes, grid) short of a picture.
+constexpr std::size_t kFileRoomBeside = std::size_t{4} << 10;
+// Empty bytes with room for at least wanted, in memory an earlier write kept where there is
+// some (its pages already in), on any thread.
+std::vector<std::uint8_t> TakeFileBuffer(std::size_t wanted);
+// The memory of bytes no longer read, kept for a later TakeFileBuffer: two of at most 32 MiB.
+void KeepFileBuffer(std::vector<std::uint8_t>&& bytes) noexcept;
 
 // Why the drawing cannot be saved, in words for the user: what of it a file would hold
 // but LoadLXFF refuse (a point beyond the drawing range, a transform that is not finite).

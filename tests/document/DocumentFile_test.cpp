@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -542,6 +544,111 @@ TEST(DocumentFile, DocumentThroughTheFile) {
   EXPECT_NE(root.GetKids().front()->GetUuid(), DocumentTest::Root(*document).GetKids().front()->GetUuid());
   EXPECT_EQ(root.GetKids().back()->GetTypeName(), "KyvCurvePath");
   EXPECT_EQ(dynamic_cast<const CPathBase&>(*root.GetKids().front()).GetCurveCount(), 1u);
+}
+
+// A drawing of that many squares and curves, some in groups, from the seed.
+std::unique_ptr<CRoot> RandomDrawing(std::uint32_t seed, int shapes, bool far = false) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> at(-5000, 5000), side(0.5f, 300);
+  auto root = std::make_unique<CRoot>();
+  std::shared_ptr<CGroup> group;
+  for (int i = 0; i < shapes; ++i) {
+    std::shared_ptr<CNode> shape;
+    if (random() % 5 == 0) {
+      shape = Curve();
+    } else {
+      shape = Square(at(random), at(random), side(random), i % 3 == 0 ? L"" : L"a square of a long name");
+    }
+    if (random() % 4 == 0) {
+      if (!group || random() % 3 == 0) {
+        group = std::make_shared<CGroup>();
+        group->SetMatrix(CMatrix3x3::MakeTranslation(at(random), at(random)));
+        root->ChildAdd(group);
+      }
+      group->ChildAdd(shape);
+    } else {
+      root->ChildAdd(shape);
+    }
+  }
+  if (far) root->ChildAdd(Square(0, 1.9e7f, 10));
+  return root;
+}
+
+// The file written in place in memory, into memory kept from earlier files of other sizes
+// and contents, is the file the plain writer gives, and so are its refusals.
+TEST(DocumentFile, WrittenInMemoryAsThePlainWriterWrites) {
+  const Bytes png = DocumentTest::EncodedPng(DocumentTest::Gradient(5, 3));
+  struct Case {
+    int shapes;
+    bool picture, grid, size, far;
+    std::size_t before;  // bytes the stream holds already
+  };
+  const Case cases[] = {{0, false, false, false, false, 0}, {1, true, true, true, false, 0},
+                        {3000, false, true, true, false, 0}, {40, true, false, true, false, 7},
+                        {2500, true, true, false, false, 0}, {5, false, false, false, false, 0},
+                        {900, false, true, true, true, 0},   {1200, true, true, true, false, 100000},
+                        {2, false, true, false, false, 0},   {3000, false, true, true, false, 3}};
+  std::uint32_t seed = 17;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      ++seed;
+      SCOPED_TRACE(testing::Message() << "shapes " << c.shapes << " seed " << seed << " round " << round);
+      const std::unique_ptr<CRoot> root = RandomDrawing(seed, c.shapes, c.far);
+      SaveLXFFSource source;
+      source.root = c.shapes > 0 || c.far ? root.get() : nullptr;
+      if (c.size) source.documentSize = SizeI{1000 + c.shapes, 700};
+      if (c.grid) source.grid = GridSettings{c.shapes % 2 == 0, std::uint8_t{1}, 2.5f, std::uint8_t{4}};
+      if (c.picture) {
+        source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(png);
+        source.picture.size = {5, 3};
+      }
+      const Bytes held(c.before, 0xa5);
+      Stream plain(held), inMemory(held);
+      plain.SetPos(c.before);
+      inMemory.SetPos(c.before);
+      const bool plainFailed = SaveLXFFV1(plain, source);
+      EXPECT_EQ(SaveLXFFV1InMemory(inMemory, source), plainFailed);
+      EXPECT_EQ(plainFailed, c.far);
+      EXPECT_EQ(inMemory.Bytes(), plain.Bytes());
+      EXPECT_EQ(inMemory.GetPos(), plain.GetPos());
+      // The next file's memory: what this one leaves, of whatever size and contents.
+      std::vector<std::uint8_t> spent = std::move(inMemory.Bytes());
+      std::fill(spent.begin(), spent.end(), std::uint8_t{0x5a});
+      KeepFileBuffer(std::move(spent));
+    }
+  }
+}
+
+// Kept memory comes back empty with the room asked for, the smallest that holds it first;
+// no more than two are kept, and none too large.
+TEST(DocumentFile, KeptFileMemoryComesBackEmptyWithTheRoomAsked) {
+  // Whatever earlier tests left goes first.
+  for (int i = 0; i < 4; ++i) (void)TakeFileBuffer(0);
+  std::vector<std::uint8_t> small(1000, 1), large(50000, 2), huge;
+  huge.reserve((std::size_t{32} << 20) + 1);
+  const std::uint8_t* smallAt = small.data();
+  const std::uint8_t* largeAt = large.data();
+  KeepFileBuffer(std::move(huge));
+  KeepFileBuffer(std::move(small));
+  KeepFileBuffer(std::move(large));
+  std::vector<std::uint8_t> third(200, 3);
+  KeepFileBuffer(std::move(third));  // smaller than both: not kept
+
+  std::vector<std::uint8_t> taken = TakeFileBuffer(900);
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(taken.data(), smallAt);
+  std::vector<std::uint8_t> next = TakeFileBuffer(60000);
+  EXPECT_TRUE(next.empty());
+  EXPECT_GE(next.capacity(), 60000u);  // the largest, grown
+  (void)largeAt;
+  const std::vector<std::uint8_t> none = TakeFileBuffer(10);
+  EXPECT_TRUE(none.empty());
+  EXPECT_GE(none.capacity(), 10u);
+  EXPECT_LT(none.capacity(), 1000u);  // nothing was left to take
+  KeepFileBuffer(std::move(taken));
+  const std::vector<std::uint8_t> again = TakeFileBuffer(5000);
+  EXPECT_TRUE(again.empty());
+  EXPECT_GE(again.capacity(), 5000u);
 }
 
 }  // namespace document_file_test

@@ -95,6 +95,7 @@ class Document : public DocumentBase, public DocumentCore {
   // The drawing file: the whole drawing through the core's writer and reader. A failure
   // names whether the copy or the write failed, or what the reader found.
   std::optional<QByteArray> WriteToBytes(QString& reason) override;
+  std::optional<FileBytes> WriteToFileBytes(QString& reason) override;
   // The drawing is copied at once; the bytes are written from the copy.
   BytesMaker BytesForRecovery() override;
   bool ReadFromBytes(const QByteArray& bytes, QString& reason) override;

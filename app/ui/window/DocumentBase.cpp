@@ -61,6 +61,13 @@ std::optional<QByteArray> DocumentBase::WriteToBytes(QString& reason) {
   return std::nullopt;
 }
 
+std::optional<DocumentBase::FileBytes> DocumentBase::WriteToFileBytes(QString& reason) {
+  std::optional<QByteArray> bytes = WriteToBytes(reason);
+  if (!bytes) return std::nullopt;
+  auto owner = std::make_shared<const QByteArray>(std::move(*bytes));
+  return FileBytes{owner->constData(), owner->size(), owner};
+}
+
 DocumentBase::BytesMaker DocumentBase::BytesForRecovery() {
   QString reason;
   std::optional<QByteArray> bytes = WriteToBytes(reason);

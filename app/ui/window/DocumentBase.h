@@ -56,6 +56,14 @@ class DocumentBase {
   virtual QStringList PartsNotRead() const { return {}; }
   // Absent with a reason when the document cannot be written.
   virtual std::optional<QByteArray> WriteToBytes(QString& reason);
+  // The bytes WriteToBytes answers, for a file: where they lie and what keeps them there,
+  // so that a document may hand over its own bytes rather than a copy.
+  struct FileBytes {
+    const char* data = nullptr;
+    qint64 size = 0;
+    std::shared_ptr<const void> owner;
+  };
+  virtual std::optional<FileBytes> WriteToFileBytes(QString& reason);
   // The bytes WriteToBytes would answer now, for a recovery copy: what must be read on the
   // main thread is read here, and the function answers the bytes on any thread.
   using BytesMaker = std::function<std::optional<QByteArray>(QString& reason)>;

@@ -245,7 +245,7 @@ bool DocumentController::WriteDocument(DocumentBase& document, const QString& pa
   const QString failed =
       QObject::tr("The document %1 could not be saved.").arg(Quoted(QFileInfo(path).fileName()));
   QString reason;
-  const std::optional<QByteArray> bytes = document.WriteToBytes(reason);
+  const std::optional<DocumentBase::FileBytes> bytes = document.WriteToFileBytes(reason);
   if (!bytes) {
     Dialogs().ShowAlert(window, failed, reason);
     return false;
@@ -253,7 +253,7 @@ bool DocumentController::WriteDocument(DocumentBase& document, const QString& pa
   QSaveFile file(path);
   bool saved = file.open(QIODevice::WriteOnly);
   if (saved) {
-    file.write(*bytes);
+    file.write(bytes->data, bytes->size);
     saved = file.commit();  // fails too when a write failed; the old file stays
   }
   if (!saved) {

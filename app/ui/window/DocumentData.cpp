@@ -17,6 +17,7 @@
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/ScopeGuard.h"
 #include "fundamentals/TextEncoding.h"
 #include "ui/services/DialogService.h"
 #include "ui/services/PanelFolders.h"
@@ -98,8 +99,10 @@ std::shared_ptr<DrawingToWrite> CopyForWriting(RI::IDocument& document, QString&
   return nullptr;
 }
 
-// Touches nothing but the copy: may run on any thread.
-std::optional<QByteArray> WriteCopy(DrawingToWrite& drawing, QString& reason) {
+// The file's bytes of the copy, in the stream. Touches nothing but the copy: may run on
+// any thread.
+bool WriteCopyInto(DrawingToWrite& drawing, KyvSoftware::Archivers::MemoryStreamRW<>& stream, QString& reason,
+                   bool onCores = false) {
   try {
     if (drawing.makeRoot) {
       const auto makeRoot = std::move(drawing.makeRoot);
@@ -109,21 +112,32 @@ std::optional<QByteArray> WriteCopy(DrawingToWrite& drawing, QString& reason) {
     }
     if (!drawing.root) {
       reason = CopyFailure();
-      return std::nullopt;
+      return false;
     }
-    KyvSoftware::Archivers::MemoryStreamRW<> stream;
-    if (RI::SaveLXFFV1(stream, drawing.source)) {
+    if (RI::SaveLXFFV1InMemory(stream, drawing.source, onCores)) {
       const KyvSoftware::optional<std::string> refusal =
           drawing.source.root != nullptr ? RI::DrawingSaveRefusal(*drawing.source.root) : KyvSoftware::optional<std::string>();
       reason = refusal ? QString::fromStdString(*refusal) : QObject::tr("The drawing could not be written.");
-      return std::nullopt;
+      return false;
     }
-    const std::vector<std::uint8_t>& bytes = stream.Bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return true;
   } catch (const std::bad_alloc&) {
     reason = QObject::tr("There is not enough memory to save the drawing.");
   } catch (const std::exception& error) {
     reason = QObject::tr("The drawing could not be written (%1).").arg(QString::fromLocal8Bit(error.what()));
+  }
+  return false;
+}
+
+std::optional<QByteArray> WriteCopy(DrawingToWrite& drawing, QString& reason) {
+  KyvSoftware::Archivers::MemoryStreamRW<> stream;
+  const KyvSoftware::ScopeGuard keep([&stream] { RI::KeepFileBuffer(std::move(stream.Bytes())); });
+  if (!WriteCopyInto(drawing, stream, reason)) return std::nullopt;
+  try {
+    const std::vector<std::uint8_t>& bytes = stream.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  } catch (const std::bad_alloc&) {
+    reason = QObject::tr("There is not enough memory to save the drawing.");
   }
   return std::nullopt;
 }
@@ -134,6 +148,21 @@ std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
   const std::shared_ptr<DrawingToWrite> drawing = CopyForWriting(*pdDoc(), reason);
   if (!drawing) return std::nullopt;
   return WriteCopy(*drawing, reason);
+}
+
+std::optional<DocumentBase::FileBytes> Document::WriteToFileBytes(QString& reason) {
+  const std::shared_ptr<DrawingToWrite> drawing = CopyForWriting(*pdDoc(), reason);
+  if (!drawing) return std::nullopt;
+  // The file is written from the stream's own bytes, whose memory is kept for the next;
+  // the window waits for them, so the drawing is written on the cores.
+  using Stream = KyvSoftware::Archivers::MemoryStreamRW<>;
+  const std::shared_ptr<Stream> stream(new Stream(), [](Stream* done) {
+    RI::KeepFileBuffer(std::move(done->Bytes()));
+    delete done;
+  });
+  if (!WriteCopyInto(*drawing, *stream, reason, true)) return std::nullopt;
+  const std::vector<std::uint8_t>& bytes = stream->Bytes();
+  return FileBytes{reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()), std::move(stream)};
 }
 
 DocumentBase::BytesMaker Document::BytesForRecovery() {

@@ -165,6 +165,13 @@ KVSValue* KeyValueStore::find(const std::string& key) {
 }
 
 void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, KVSWriteParams params) {
+  Archivers::MemoryStreamRW<> block;
+  SerializeWriteV1InMemory(store, block, params);
+  const std::vector<std::uint8_t>& bytes = block.Bytes();
+  if (destination.Write(bytes.data(), bytes.size()) != bytes.size()) ThrowWriteError();
+}
+
+void SerializeWriteV1InMemory(const KeyValueStore& store, Archivers::MemoryStreamRW<>& block, KVSWriteParams params) {
   // The body's size first, so that a block too large to be read back is refused before
   // anything is built.
   std::uint64_t count = 0;
@@ -176,8 +183,9 @@ void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, 
   }
   if (bodySize > kKVSMaxBodySize) ThrowWriteError();
 
-  Archivers::MemoryStreamRW<> block;
-  block.Bytes().reserve(static_cast<std::size_t>(kMagicSize + 4 + bodySize));
+  const std::uint64_t blockAt = block.GetPos();
+  if (blockAt >= block.Bytes().size())
+    block.Bytes().reserve(static_cast<std::size_t>(blockAt + kMagicSize + 4 + bodySize));
   BlockWriter out(block);
   if (params.bits & kKVSWithMagic) out.Put(kMagic, kMagicSize);
 
@@ -214,9 +222,6 @@ void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, 
   block.SetPos(sizeAt);
   out.U32(static_cast<std::uint32_t>(end - sizeAt - 4));
   block.SetPos(end);
-
-  const std::vector<std::uint8_t>& bytes = block.Bytes();
-  if (destination.Write(bytes.data(), bytes.size()) != bytes.size()) ThrowWriteError();
 }
 
 KeyValueStore SerializeReadV1(IArchiverStream& source, KVSReadParams params) {

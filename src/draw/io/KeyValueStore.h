@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/Optional.h"
 
 namespace KyvSoftware {
@@ -126,6 +127,9 @@ class KVSIOException : public std::exception {
 // KVSIOException "Write error" (code 0) when any write falls short, and when the body
 // would exceed kKVSMaxBodySize, which no reader would take back.
 void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, KVSWriteParams params);
+// The same block written at the memory stream's position, without a copy of its own; on a
+// throw part of it may be in the stream.
+void SerializeWriteV1InMemory(const KeyValueStore& store, Archivers::MemoryStreamRW<>& block, KVSWriteParams params);
 // Reads one block and leaves source just past it, whatever the entries hold. Throws
 // KVSIOException on input that ends early (code 1) or is malformed (code 2).
 KeyValueStore SerializeReadV1(IArchiverStream& source, KVSReadParams params);

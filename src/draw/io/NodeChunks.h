@@ -14,6 +14,10 @@ namespace KyvSoftware::RorodIdev::Chunks {
 
 // The root chunk, type 257 version 0: the root's kids section only.
 void WriteRootChunkV0(const CRoot& root, IArchiverStream& stream);
+// The same bytes, the chunks of the root's children written a stretch at a time on the
+// process's pool and laid in order; on a pool of one thread, WriteRootChunkV0 itself. The
+// children are only read, on several threads at once.
+void WriteRootChunkV0OnCores(const CRoot& root, IArchiverStream& stream);
 
 // No error on success; notes when the children reader gathered any (a child skipped, a
 // child list cut short: the children read so far are kept).

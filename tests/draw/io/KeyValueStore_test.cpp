@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/ChunkBytes.h"
@@ -212,6 +213,42 @@ TEST(KeyValueStore, BodyBeyondTheReadLimitIsNotWritten) {
   store["big"] = std::vector<unsigned char>(kKVSMaxBodySize, 0);
   Stream s;
   EXPECT_THROW(SerializeWriteV1(store, s, {}), KVSIOException);
+  EXPECT_EQ(s.GetSize(), 0u);
+}
+
+// Written in place in a memory stream, at its end or over bytes it holds, a block is the
+// block written through a copy of its own.
+TEST(KeyValueStore, WrittenInMemoryAsThroughACopy) {
+  KeyValueStore every;
+  every["bytes"] = std::vector<unsigned char>{1, 2, 3};
+  every["int"] = std::int64_t{-7};
+  every["double"] = -0.0;
+  every["text"] = std::string("words");
+  every["nothing"] = KVSEmpty{};
+  every["flag"] = true;
+  every["big"] = std::vector<unsigned char>(70000, 9);
+  KeyValueStore none;
+  KeyValueStore unset;
+  unset["unset"];
+  for (const KeyValueStore* store : {&every, &none, &unset}) {
+    for (const KVSWriteParams params : {KVSWriteParams{}, KVSWriteParams{kKVSWithMagic}}) {
+      // Bytes held before, and where the block goes: none, after them, over their middle.
+      for (const auto& [held, at] : {std::pair<std::size_t, std::size_t>{0, 0}, {13, 13}, {100000, 50}, {20, 5}}) {
+        SCOPED_TRACE(testing::Message() << "held " << held << " at " << at << " magic " << params.bits);
+        Stream plain(Bytes(held, 0xee)), inMemory(Bytes(held, 0xee));
+        plain.SetPos(at);
+        inMemory.SetPos(at);
+        SerializeWriteV1(*store, plain, params);
+        SerializeWriteV1InMemory(*store, inMemory, params);
+        EXPECT_EQ(inMemory.Bytes(), plain.Bytes());
+        EXPECT_EQ(inMemory.GetPos(), plain.GetPos());
+      }
+    }
+  }
+  KeyValueStore beyond;
+  beyond["big"] = std::vector<unsigned char>(kKVSMaxBodySize, 0);
+  Stream s;
+  EXPECT_THROW(SerializeWriteV1InMemory(beyond, s, {}), KVSIOException);
   EXPECT_EQ(s.GetSize(), 0u);
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "draw/ChunkBytes.h"
 #include "draw/Group.h"
@@ -10,6 +15,7 @@
 #include "draw/PolylinePath.h"
 #include "draw/Root.h"
 #include "draw/TestBytes.h"
+#include "fundamentals/WorkPool.h"
 
 namespace node_chunks_test {
 
@@ -41,7 +47,80 @@ void MakeSample(PolylinePath& p) {
   p.AddPolyline({}, {});
 }
 
+// A root of that many children from the seed: polylines and curve paths of random points,
+// names and matrices, some groups of them, some nested.
+std::unique_ptr<CRoot> RandomRoot(std::uint32_t seed, int children) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> at(-3000, 3000);
+  const auto path = [&]() -> std::shared_ptr<CNode> {
+    if (random() % 2 == 0) {
+      auto p = std::make_shared<PolylinePath>();
+      const std::size_t n = random() % 9;
+      std::vector<KyvSoftware::CommonTypes::PointF> points;
+      std::vector<StatesCornerNonCorner> kinds;
+      for (std::size_t i = 0; i < n; ++i) {
+        points.push_back({at(random), at(random)});
+        kinds.push_back(random() % 2 == 0 ? C : N);
+      }
+      p->AddPolyline(points, kinds);
+      if (random() % 3 == 0) p->SetName(L"a name");
+      return p;
+    }
+    std::shared_ptr<CKyvCurvePath> p = MakeKyvCurvePath();
+    const KyvSoftware::CommonTypes::PointF points[4] = {{at(random), at(random)}, {at(random), at(random)}, {at(random), at(random)},
+                                           {at(random), at(random)}};
+    const int kinds[4] = {1, 0, static_cast<int>(random() % 2), 0};
+    p->AddCurve(points, kinds, 1 + random() % 4);
+    p->SetMatrix(CMatrix3x3::MakeTranslation(at(random), at(random)));
+    return p;
+  };
+  auto root = std::make_unique<CRoot>();
+  for (int i = 0; i < children; ++i) {
+    if (random() % 10 == 0) {
+      auto group = std::make_shared<CGroup>();
+      for (std::uint32_t k = random() % 4; k > 0; --k) group->ChildAdd(path());
+      if (random() % 2 == 0) {
+        auto inner = std::make_shared<CGroup>();
+        inner->ChildAdd(path());
+        group->ChildAdd(inner);
+      }
+      root->ChildAdd(group);
+    } else {
+      root->ChildAdd(path());
+    }
+  }
+  return root;
+}
+
 }  // namespace
+
+// Written on the cores, a stretch of children at a time, the root's chunk is the chunk
+// written in turn, at every size about a stretch's edges, on a pool of one and of four.
+TEST(RootChunkWriter, OnCoresTheBytesOfOneThread) {
+  std::uint32_t seed = 5;
+  for (const unsigned threads : {1u, 4u}) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    for (const int children : {0, 1, 255, 256, 511, 512, 513, 767, 768, 1000, 4097}) {
+      SCOPED_TRACE(testing::Message() << children << " children, seed " << ++seed << ", " << threads << " threads");
+      const std::unique_ptr<CRoot> root = RandomRoot(seed, children);
+      const Bytes plain = Written([&](Stream& s) { Chunks::WriteRootChunkV0(*root, s); });
+      // Written after bytes already in the stream, as in a file.
+      Stream s(Bytes(13, 0x77));
+      s.SetPos(13);
+      Chunks::WriteRootChunkV0OnCores(*root, s);
+      ASSERT_EQ(s.Bytes().size(), plain.size() + 13);
+      EXPECT_TRUE(std::equal(plain.begin(), plain.end(), s.Bytes().begin() + 13));
+    }
+  }
+}
+
+TEST(RootChunkWriter, OnCoresAChildThatThrowsFailsTheWrite) {
+  const KyvSoftware::SharedThreadsScope pool(4);
+  const std::unique_ptr<CRoot> root = RandomRoot(9, 1500);
+  root->ChildInsert(std::make_shared<ThrowingNode>(), 1100);
+  Stream s;
+  EXPECT_THROW(Chunks::WriteRootChunkV0OnCores(*root, s), std::runtime_error);
+}
 
 TEST(RootChunkWriter, EmptyRoot) {
   CRoot root;

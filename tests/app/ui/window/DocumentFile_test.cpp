@@ -29,8 +29,10 @@
 #include "document/IUndoRedo.h"
 #include "document/PictureTestSupport.h"
 #include "draw/Group.h"
+#include "draw/Root.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/UuidGenerator.h"
+#include "fundamentals/WorkPool.h"
 #include "ui/controls/ActionBridge.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
@@ -190,6 +192,61 @@ TEST_F(DocumentFileTest, AnEmptyDrawingSavedAndOpenedAgainKeepsItsSizeAndGrid) {
   QString reason;
   EXPECT_EQ(opened->WriteToBytes(reason), std::optional<QByteArray>(bytes));
   EXPECT_TRUE(reason.isEmpty());
+}
+
+// The bytes a save writes to its file, made on the cores with memory kept from earlier
+// writes, are the bytes of the document, at sizes about the cores' stretches, with a
+// picture, and so is a refusal.
+TEST_F(DocumentFileTest, TheBytesSavedAreTheBytesOfTheDocumentOnOneCoreAndOnFour) {
+  QImage image(30, 10, QImage::Format_RGB32);
+  image.fill(QColor(20, 130, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  for (const unsigned threads : {1u, 4u}) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    for (const int squares : {0, 1, 511, 512, 1300, 3000, 700}) {
+      for (const bool picture : {false, true}) {
+        SCOPED_TRACE(testing::Message() << squares << " squares, picture " << picture << ", " << threads << " threads");
+        Document drawn;
+        if (picture) {
+          ASSERT_FALSE(drawn.pdDoc()
+                           ->Bitmap()
+                           ->SetBitmapFromBytes(png.constData(), static_cast<std::uint32_t>(png.size()))
+                           .error.has_value());
+        }
+        auto root = std::make_unique<RI::CRoot>();
+        for (int i = 0; i < squares; ++i) {
+          if (i % 7 == 3) {
+            auto group = std::make_shared<RI::CGroup>();
+            group->ChildAdd(DocumentTest::Square(static_cast<float>(i), 5, 3));
+            group->ChildAdd(DocumentTest::Square(5, static_cast<float>(i), 4, L"inner"));
+            root->ChildAdd(group);
+          } else {
+            root->ChildAdd(DocumentTest::Square(static_cast<float>(i % 50) * 20, static_cast<float>(i / 50) * 20,
+                                                1 + static_cast<float>(i % 13)));
+          }
+        }
+        drawn.pdDoc()->RootNode()->Set(std::move(root));
+        QString reason, fileReason;
+        const std::optional<QByteArray> bytes = drawn.WriteToBytes(reason);
+        ASSERT_TRUE(bytes.has_value()) << reason.toStdString();
+        const std::optional<DocumentBase::FileBytes> file = drawn.WriteToFileBytes(fileReason);
+        ASSERT_TRUE(file.has_value()) << fileReason.toStdString();
+        EXPECT_EQ(QByteArray(file->data, file->size), *bytes);
+      }
+    }
+    // A drawing no file of which would open again is refused with the same words.
+    Document far;
+    InsertSquareInto(far);
+    far.pdDoc()->RootNode()->Get()->ChildAdd(DocumentTest::Square(0, 1.9e7f, 10));
+    QString reason, fileReason;
+    EXPECT_FALSE(far.WriteToBytes(reason).has_value());
+    EXPECT_FALSE(far.WriteToFileBytes(fileReason).has_value());
+    EXPECT_FALSE(fileReason.isEmpty());
+    EXPECT_EQ(fileReason, reason);
+  }
 }
 
 TEST_F(DocumentFileTest, TheBackgroundPictureAndTheDrawingComeBackFromTheFile) {
