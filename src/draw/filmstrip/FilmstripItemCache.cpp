@@ -1,6 +1,9 @@
 #include "draw/filmstrip/FilmstripItemCache.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -8,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "draw/SameSubtree.h"
 #include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "fundamentals/UuidGenerator.h"
 
@@ -67,10 +71,180 @@ class FilmstripItemCache : public IFilmstripItemCache {
   }
 
   void StripRedundantCacheItems(const CNode* root) override {
-    if (m_items.empty()) return;
-    // The entries by the UUID of their key in one open-addressed block, those of one UUID
-    // chained; each node met marks the entries of its own key. A set of the nodes' keys
-    // would cost an allocation and a text's hash a node.
+    if (m_items.empty()) {
+      m_memos.clear();
+      m_counts.clear();
+      m_inserted.clear();
+      m_askEvery = false;
+      return;
+    }
+    // A root the walk meets itself is stripped by the whole walk, without the record.
+    if (root == nullptr || root->GetTypeName() != kSkippedType) {
+      StripByTheWholeWalk(root);
+      return;
+    }
+    std::vector<std::string> expected;
+    if (GenerationChecksOn()) expected = KeptByTheWholeWalk(root);
+    StripByWhatChanged(*root);
+    if (GenerationChecksOn()) CheckKept(expected);
+  }
+
+  optional<std::pair<std::string, FilmstripPicture>> find(const std::string& key) const override {
+    const auto it = m_items.find(key);
+    if (it == m_items.end()) return {};
+    return std::pair<std::string, FilmstripPicture>(it->first, it->second.picture);
+  }
+
+  void insert(const std::string& key, FilmstripPicture picture) override {
+    if (m_items.count(key) != 0) return;
+    m_items.emplace(key, Stored{std::move(picture), ParseKey(key)});
+    // Past a few thousand, every entry is looked at by the next strip anyway.
+    if (m_askEvery) return;
+    if (m_inserted.size() < kMostInserted)
+      m_inserted.push_back(key);
+    else
+      m_askEvery = true;
+  }
+
+ private:
+  struct Stored {
+    FilmstripPicture picture;
+    optional<NodeKey> key;
+  };
+  using Items = std::unordered_map<std::string, Stored>;
+
+  struct KeyHash {
+    std::size_t operator()(const NodeKey& key) const {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, key.uuid.bytes.data(), sizeof low);
+      std::memcpy(&high, key.uuid.bytes.data() + sizeof low, sizeof high);
+      return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull) ^ key.changeID);
+    }
+  };
+  struct KeyEqual {
+    bool operator()(const NodeKey& a, const NodeKey& b) const {
+      return a.changeID == b.changeID && a.uuid == b.uuid && a.type == b.type;
+    }
+  };
+  // The keys of the nodes the walk meets in one child of the root and below, as they were
+  // when the child had the generation given: a child with that generation still has them.
+  struct Memo {
+    const CNode* node;
+    std::uint64_t generation;
+    std::vector<NodeKey> keys;
+  };
+  static constexpr const char* kSkippedType = "Root";
+  static constexpr std::size_t kMostInserted = 4096;
+
+  static void KeysBelow(const CNode& top, std::vector<NodeKey>& keys) {
+    std::vector<const CNode*> pending{&top};
+    while (!pending.empty()) {
+      const CNode& node = *pending.back();
+      pending.pop_back();
+      std::string type = node.GetTypeName();
+      if (type != kSkippedType)
+        keys.push_back({std::move(type), node.GetUuid(), static_cast<std::uint32_t>(node.GetChangeID())});
+      for (const std::shared_ptr<CNode>& kid : node.GetKids())
+        if (kid) pending.push_back(kid.get());
+    }
+  }
+
+  // Keys met by every child of the root are counted; a child with the generation of its
+  // record keeps its keys without being read, so a strip after an edit reads what changed:
+  // the children written since, and the entries inserted since or whose key no node has
+  // any more.
+  void StripByWhatChanged(const CNode& root) {
+    const CNode::Kids& kids = root.GetKids();
+    std::vector<Memo> memos;
+    memos.reserve(kids.size());
+    std::vector<bool> reused(m_memos.size(), false);
+    std::unordered_map<const CNode*, std::size_t> earlier;
+    bool indexed = false;
+    for (const std::shared_ptr<CNode>& kid : kids) {
+      if (!kid) continue;
+      const std::size_t at = memos.size();
+      std::size_t found = m_memos.size();
+      if (at < m_memos.size() && m_memos[at].node == kid.get()) {
+        found = at;
+      } else {
+        if (!indexed) {
+          indexed = true;
+          earlier.reserve(m_memos.size());
+          for (std::size_t i = 0; i < m_memos.size(); ++i) earlier.try_emplace(m_memos[i].node, i);
+        }
+        const auto it = earlier.find(kid.get());
+        if (it != earlier.end()) found = it->second;
+      }
+      if (found < m_memos.size() && !reused[found] && m_memos[found].generation == kid->GetGeneration()) {
+        reused[found] = true;
+        memos.push_back(std::move(m_memos[found]));
+        continue;
+      }
+      Memo memo{kid.get(), kid->GetGeneration(), {}};
+      KeysBelow(*kid, memo.keys);
+      for (const NodeKey& key : memo.keys) ++m_counts[key];
+      memos.push_back(std::move(memo));
+    }
+    // Counted in before counted out: a key that only moved keeps its entry.
+    for (std::size_t i = 0; i < m_memos.size(); ++i) {
+      if (reused[i]) continue;
+      for (const NodeKey& key : m_memos[i].keys) {
+        const auto it = m_counts.find(key);
+        if (it == m_counts.end() || --it->second != 0) continue;
+        m_counts.erase(it);
+        m_items.erase(KeyOf(key.type, key.uuid, key.changeID));
+      }
+    }
+    m_memos = std::move(memos);
+    const auto kept = [this](const Stored& stored) { return stored.key && m_counts.count(*stored.key) != 0; };
+    if (m_askEvery) {
+      for (auto entry = m_items.begin(); entry != m_items.end();)
+        entry = kept(entry->second) ? std::next(entry) : m_items.erase(entry);
+    } else {
+      for (const std::string& key : m_inserted) {
+        const auto entry = m_items.find(key);
+        if (entry != m_items.end() && !kept(entry->second)) m_items.erase(entry);
+      }
+    }
+    m_inserted.clear();
+    m_askEvery = false;
+  }
+
+  // The keys of the entries the whole walk keeps.
+  std::vector<std::string> KeptByTheWholeWalk(const CNode* root) const {
+    std::unordered_map<NodeKey, char, KeyHash, KeyEqual> met;
+    FilmstripItemEnumerator walk = MakeFilmstripItemEnumerator(root);
+    for (FilmstripEnumItem item = walk(); item.node != nullptr; item = walk()) {
+      const CNode& node = *item.node;
+      met.try_emplace({node.GetTypeName(), node.GetUuid(), static_cast<std::uint32_t>(node.GetChangeID())}, 0);
+    }
+    std::vector<std::string> kept;
+    for (const auto& [key, stored] : m_items)
+      if (stored.key && met.count(*stored.key) != 0) kept.push_back(key);
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
+
+  void CheckKept(const std::vector<std::string>& expected) const {
+    std::vector<std::string> kept;
+    kept.reserve(m_items.size());
+    for (const auto& entry : m_items) kept.push_back(entry.first);
+    std::sort(kept.begin(), kept.end());
+    if (kept == expected) return;
+    std::fprintf(stderr, "the thumbnails kept differ from those of the whole walk (%zu against %zu)\n", kept.size(),
+                 expected.size());
+    std::abort();
+  }
+
+  // The entries by the UUID of their key in one open-addressed block, those of one UUID
+  // chained; each node met marks the entries of its own key. A set of the nodes' keys
+  // would cost an allocation and a text's hash a node.
+  void StripByTheWholeWalk(const CNode* root) {
+    m_memos.clear();
+    m_counts.clear();
+    m_inserted.clear();
+    // The record starts again from every entry.
+    m_askEvery = true;
     std::vector<Items::iterator> entries;
     entries.reserve(m_items.size());
     for (auto entry = m_items.begin(); entry != m_items.end(); ++entry) entries.push_back(entry);
@@ -111,24 +285,14 @@ class FilmstripItemCache : public IFilmstripItemCache {
     }
   }
 
-  optional<std::pair<std::string, FilmstripPicture>> find(const std::string& key) const override {
-    const auto it = m_items.find(key);
-    if (it == m_items.end()) return {};
-    return std::pair<std::string, FilmstripPicture>(it->first, it->second.picture);
-  }
-
-  void insert(const std::string& key, FilmstripPicture picture) override {
-    if (m_items.count(key) != 0) return;
-    m_items.emplace(key, Stored{std::move(picture), ParseKey(key)});
-  }
-
- private:
-  struct Stored {
-    FilmstripPicture picture;
-    optional<NodeKey> key;
-  };
-  using Items = std::unordered_map<std::string, Stored>;
   Items m_items;
+  // Of the last strip by what changed, the root's children in order; empty after a strip
+  // by the whole walk.
+  std::vector<Memo> m_memos;
+  std::unordered_map<NodeKey, std::uint32_t, KeyHash, KeyEqual> m_counts;
+  // Entries inserted since the last strip, unless every entry is to be looked at.
+  std::vector<std::string> m_inserted;
+  bool m_askEvery = true;
 };
 
 }  // namespace
