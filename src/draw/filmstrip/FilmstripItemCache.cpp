@@ -144,6 +144,7 @@ class FilmstripItemCache : public IFilmstripItemCache {
   };
   static constexpr const char* kSkippedType = "Root";
   static constexpr std::size_t kMostInserted = 4096;
+  static constexpr std::size_t kNear = 8;
 
   static void KeysBelow(const CNode& top, Memo& memo) {
     const auto add = [&memo](const CNode& node) {
@@ -169,6 +170,16 @@ class FilmstripItemCache : public IFilmstripItemCache {
     }
   }
 
+  // The place of the last strip's record of node within kNear places of at; the record's
+  // size for none.
+  std::size_t NearMemo(std::size_t at, const CNode* node) const {
+    const std::size_t from = at > kNear ? at - kNear : 0;
+    const std::size_t to = std::min(m_memos.size(), at + kNear + 1);
+    for (std::size_t i = from; i < to; ++i)
+      if (m_memos[i].node == node) return i;
+    return m_memos.size();
+  }
+
   // Keys met by every child of the root are counted; a child with the generation of its
   // record keeps its keys without being read, so a strip after an edit reads what changed:
   // the children written since, and the entries inserted since or whose key no node has
@@ -181,12 +192,17 @@ class FilmstripItemCache : public IFilmstripItemCache {
     std::vector<bool> reused(m_memos.size(), false);
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
+    std::ptrdiff_t shift = 0;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
-      const std::size_t at = memos.size();
+      // Mostly where the last child found was, one on; else near it: an insert or removal
+      // of a few children shifts the rest by as many.
+      const std::size_t at = memos.size() + static_cast<std::size_t>(shift);
       std::size_t found = m_memos.size();
       if (at < m_memos.size() && m_memos[at].node == kid.get()) {
         found = at;
+      } else if (const std::size_t near = NearMemo(at, kid.get()); !indexed && near < m_memos.size()) {
+        found = near;
       } else {
         if (!indexed) {
           indexed = true;
@@ -196,6 +212,8 @@ class FilmstripItemCache : public IFilmstripItemCache {
         const auto it = earlier.find(kid.get());
         if (it != earlier.end()) found = it->second;
       }
+      if (found < m_memos.size())
+        shift = static_cast<std::ptrdiff_t>(found) - static_cast<std::ptrdiff_t>(memos.size());
       if (found < m_memos.size() && !reused[found] && m_memos[found].generation == kid->GetGeneration()) {
         reused[found] = true;
         memos.push_back(std::move(m_memos[found]));
