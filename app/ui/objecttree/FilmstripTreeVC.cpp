@@ -1,8 +1,6 @@
 #include "ui/objecttree/FilmstripTreeVC.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <chrono>
 #include <cstring>
@@ -21,7 +19,6 @@
 #include "document/IUndoRedo.h"
 #include "draw/NodeClassAnswers.h"
 #include "draw/NodeIterator.h"
-#include "draw/SameSubtree.h"
 #include "draw/StructureDump.h"
 #include "draw/filmstrip/FilmstripItemCache.h"
 #include "draw/filmstrip/FilmstripItemGenerator.h"
@@ -234,88 +231,24 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
     if (!selectedAt(i) && selectedSet.count(uuidAt(i)) != 0) selectAt(i);
 }
 
-bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) {
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const {
   changes.clear();
   selected.assign(m_rows.size(), 0);
-  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
+  // Each row met compared with the one shown in its place.
   std::vector<const UUID*> selectedUuids;
-  if ((root.GetFlags() & RI::kNodeSelected) != 0) selectedUuids.push_back(&root.GetUuid());
-  std::vector<TopSeen> seen;
-  seen.reserve(m_topSeen.size());
   std::size_t next = 0;
-  struct Entry {
-    const CNode* node;
-    std::int32_t parent;
-  };
-  std::vector<Entry> stack;
-  // Each row met compared with the one shown in its place; false where the rows differ.
-  // everyNodeARow tells whether every node met has a row.
-  const auto walk = [&](const CNode& top, bool& everyNodeARow) {
-    stack.assign(1, {&top, -1});
-    while (!stack.empty()) {
-      const Entry entry = stack.back();
-      stack.pop_back();
-      const CNode& node = *entry.node;
-      const bool own = (node.GetFlags() & RI::kNodeSelected) != 0;
-      if (own) selectedUuids.push_back(&node.GetUuid());
-      std::int32_t row = kNoRow;
-      const RowKind kind = entry.parent == kNoRow ? RowKind::None : KindOf(node);
-      if (kind == RowKind::None) {
-        everyNodeARow = false;
-      } else {
-        if (next >= m_rows.size()) return false;
-        const Row& shown = m_rows[next];
-        if (shown.parent != entry.parent || shown.group != (kind == RowKind::Group) ||
-            !SameUuid(shown.uuid, node.GetUuid()))
-          return false;
-        if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
-        selected[next] = own ? 1 : 0;
-        row = static_cast<std::int32_t>(next++);
-      }
-      const CNode::Kids& kids = node.GetKids();
-      for (auto below = kids.rbegin(); below != kids.rend(); ++below) {
-        if (*below) stack.push_back({below->get(), row});
-      }
-    }
-    return true;
-  };
-  const bool checked = RI::GenerationChecksOn();
-  for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
-    if (!kid) continue;
-    const CNode& top = *kid;
-    const std::size_t start = next;
-    const TopSeen* was = seen.size() < m_topSeen.size() ? &m_topSeen[seen.size()] : nullptr;
-    const bool unwritten = was != nullptr && was->node == &top && was->generation == top.GetGeneration() &&
-                           was->start == start && start + was->rows <= m_rows.size();
-    if (unwritten) {
-      // Its own selected flag alone may have changed since.
-      selected[start] = (top.GetFlags() & RI::kNodeSelected) != 0 ? 1 : 0;
-      for (std::size_t i = start + 1; i < start + was->rows; ++i) selected[i] = m_ownSelected[i];
-      for (std::size_t i = start; i < start + was->rows; ++i)
-        if (selected[i] != 0) selectedUuids.push_back(&m_rows[i].uuid);
-      next = start + was->rows;
-      seen.push_back(*was);
-      if (!checked) continue;
-      // The checking mode walks the child too: it must find what was kept.
-      const std::vector<std::uint8_t> kept(selected.begin() + static_cast<std::ptrdiff_t>(start),
-                                           selected.begin() + static_cast<std::ptrdiff_t>(next));
-      const std::size_t changed = changes.size();
-      next = start;
-      bool everyNodeARow = true;
-      if (!walk(top, everyNodeARow) || next - start != kept.size() || changes.size() != changed ||
-          !std::equal(kept.begin(), kept.end(), selected.begin() + static_cast<std::ptrdiff_t>(start))) {
-        std::fprintf(stderr, "an object tree row changed without a new generation\n");
-        std::abort();
-      }
-      continue;
-    }
-    bool everyNodeARow = true;
-    if (!walk(top, everyNodeARow)) return false;
-    seen.push_back({everyNodeARow ? &top : nullptr, top.GetGeneration(), start, next - start});
-  }
-  if (next != m_rows.size()) return false;
-  m_topSeen = std::move(seen);
-  m_ownSelected = selected;
+  const bool walked = WalkRows(64, selectedUuids, [&](const CNode& node, std::int32_t parent) {
+    const RowKind kind = KindOf(node);
+    if (kind == RowKind::None) return kNoRow;
+    if (next >= m_rows.size()) return kEndWalk;
+    const Row& shown = m_rows[next];
+    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || !SameUuid(shown.uuid, node.GetUuid()))
+      return kEndWalk;
+    if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
+    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0 ? 1 : 0;
+    return static_cast<std::int32_t>(next++);
+  });
+  if (!walked || next != m_rows.size()) return false;
   SelectSharedUuids(
       selectedUuids, m_rows.size(), [this](std::size_t i) -> const UUID& { return m_rows[i].uuid; },
       [&selected](std::size_t i) { return selected[i] != 0; },
@@ -405,7 +338,6 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
-  m_topSeen.clear();
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
   // A pass under way was for the old items.
   m_thumbnailStepCall.Cancel();

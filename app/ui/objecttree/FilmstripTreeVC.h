@@ -172,9 +172,7 @@ class FilmstripTreeVC {
                                 SelectedAt selectedAt, SelectAt selectAt);
   // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
   // the rows whose values changed and each row's selection as ReadRows would read them.
-  // A top-level child of the generation it had at the last reading is read no further: its
-  // rows, their values and their nodes' own selection are those of then.
-  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected);
+  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const;
   // New items for the rows read.
   void Rebuild(std::vector<Row> rows);
   // Rows of the shape shown: the changed ones take their nodes' values.
@@ -196,16 +194,6 @@ class FilmstripTreeVC {
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
   std::vector<Row> m_rows;
-  // Of the last reading that found the rows shown: each top-level child in turn with its
-  // generation then and its rows' place (node null where a node below it has no row), and
-  // each row's own node's selected flag.
-  struct TopSeen {
-    const CNode* node;
-    std::uint64_t generation;
-    std::size_t start, rows;
-  };
-  std::vector<TopSeen> m_topSeen;
-  std::vector<std::uint8_t> m_ownSelected;
   // While the outline is made anew: its expansions wait for the selection shown after.
   bool m_rebuilding = false;
   // The items of the thumbnail pass in the order they are drawn, the next one at
