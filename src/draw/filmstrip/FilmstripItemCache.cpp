@@ -128,23 +128,43 @@ class FilmstripItemCache : public IFilmstripItemCache {
   };
   // The keys of the nodes the walk meets in one child of the root and below, as they were
   // when the child had the generation given: a child with that generation still has them.
+  // Most children are paths alone: their key is kept without a list of its own.
   struct Memo {
     const CNode* node;
     std::uint64_t generation;
-    std::vector<NodeKey> keys;
+    std::size_t count = 0;
+    NodeKey first;
+    std::vector<NodeKey> more;
+    template <class Visit>
+    void ForEachKey(Visit&& visit) const {
+      if (count == 0) return;
+      visit(first);
+      for (const NodeKey& key : more) visit(key);
+    }
   };
   static constexpr const char* kSkippedType = "Root";
   static constexpr std::size_t kMostInserted = 4096;
   static constexpr std::size_t kNear = 8;
 
-  static void KeysBelow(const CNode& top, std::vector<NodeKey>& keys) {
+  static void KeysBelow(const CNode& top, Memo& memo) {
+    const auto add = [&memo](const CNode& node) {
+      std::string type = node.GetTypeName();
+      if (type == kSkippedType) return;
+      NodeKey key{std::move(type), node.GetUuid(), static_cast<std::uint32_t>(node.GetChangeID())};
+      if (memo.count++ == 0)
+        memo.first = std::move(key);
+      else
+        memo.more.push_back(std::move(key));
+    };
+    if (top.GetKids().empty()) {
+      add(top);
+      return;
+    }
     std::vector<const CNode*> pending{&top};
     while (!pending.empty()) {
       const CNode& node = *pending.back();
       pending.pop_back();
-      std::string type = node.GetTypeName();
-      if (type != kSkippedType)
-        keys.push_back({std::move(type), node.GetUuid(), static_cast<std::uint32_t>(node.GetChangeID())});
+      add(node);
       for (const std::shared_ptr<CNode>& kid : node.GetKids())
         if (kid) pending.push_back(kid.get());
     }
@@ -168,21 +188,25 @@ class FilmstripItemCache : public IFilmstripItemCache {
     const CNode::Kids& kids = root.GetKids();
     std::vector<Memo> memos;
     memos.reserve(kids.size());
+    if (m_counts.empty()) m_counts.reserve(kids.size());
     std::vector<bool> reused(m_memos.size(), false);
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
     std::ptrdiff_t shift = 0;
+    std::size_t misses = 0;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
       // Mostly where the last child found was, one on; else near it: an insert or removal
       // of a few children shifts the rest by as many.
       const std::size_t at = memos.size() + static_cast<std::size_t>(shift);
       std::size_t found = m_memos.size();
+      std::size_t near = m_memos.size();
       if (at < m_memos.size() && m_memos[at].node == kid.get()) {
         found = at;
-      } else if (const std::size_t near = NearMemo(at, kid.get()); !indexed && near < m_memos.size()) {
+      } else if (!indexed && (near = NearMemo(at, kid.get())) < m_memos.size()) {
         found = near;
-      } else {
+      } else if (indexed || ++misses > kNear) {
+        // Past a few children not found near their places the index pays.
         if (!indexed) {
           indexed = true;
           earlier.reserve(m_memos.size());
@@ -198,20 +222,20 @@ class FilmstripItemCache : public IFilmstripItemCache {
         memos.push_back(std::move(m_memos[found]));
         continue;
       }
-      Memo memo{kid.get(), kid->GetGeneration(), {}};
-      KeysBelow(*kid, memo.keys);
-      for (const NodeKey& key : memo.keys) ++m_counts[key];
+      Memo memo{kid.get(), kid->GetGeneration(), 0, {}, {}};
+      KeysBelow(*kid, memo);
+      memo.ForEachKey([this](const NodeKey& key) { ++m_counts[key]; });
       memos.push_back(std::move(memo));
     }
     // Counted in before counted out: a key that only moved keeps its entry.
     for (std::size_t i = 0; i < m_memos.size(); ++i) {
       if (reused[i]) continue;
-      for (const NodeKey& key : m_memos[i].keys) {
+      m_memos[i].ForEachKey([this](const NodeKey& key) {
         const auto it = m_counts.find(key);
-        if (it == m_counts.end() || --it->second != 0) continue;
+        if (it == m_counts.end() || --it->second != 0) return;
         m_counts.erase(it);
         m_items.erase(KeyOf(key.type, key.uuid, key.changeID));
-      }
+      });
     }
     m_memos = std::move(memos);
     const auto kept = [this](const Stored& stored) { return stored.key && m_counts.count(*stored.key) != 0; };
