@@ -691,10 +691,27 @@ bool DrawnPaths::MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& m
 }
 
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
-  Changes changes = UpdateRecord(root, multiply);
-  m_topSeen.clear();
-  if (!m_recorded) return changes;
+  // Nothing written since the last update but curves held from before, whose stamps tell.
   const CNode& top = root;
+  const bool unwritten = m_recorded && !m_repeats && m_lastRoot == &root &&
+                         m_lastRootGeneration == top.GetGeneration() && m_lastMultiply == multiply;
+  bool stamps = unwritten;
+  for (std::size_t i = 0; stamps && i < m_entries.size(); ++i) stamps = SameCurves(m_entries[i], *m_entries[i].path);
+  if (stamps && !GenerationChecksOn()) return {};
+  Changes changes = UpdateRecord(root, multiply);
+  // The checking mode updates all the same: it must find nothing changed.
+  if (stamps) {
+    if (changes.whole || !changes.areas.empty() || changes.edge != Changes::Edge::kNone) {
+      std::fprintf(stderr, "the drawn paths changed without a new generation of the root\n");
+      std::abort();
+    }
+  }
+  m_topSeen.clear();
+  m_lastRoot = nullptr;
+  if (!m_recorded) return changes;
+  m_lastRoot = &root;
+  m_lastRootGeneration = top.GetGeneration();
+  m_lastMultiply = multiply;
   m_topSeen.reserve(top.GetKids().size());
   for (const std::shared_ptr<CNode>& kid : top.GetKids())
     if (kid) m_topSeen.push_back({kid.get(), kid->GetGeneration()});

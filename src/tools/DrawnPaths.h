@@ -60,6 +60,7 @@ class DrawnPaths {
   void Forget() {
     m_recorded = false;
     m_topSeen.clear();
+    m_lastRoot = nullptr;
   }
   bool Recorded() const { return m_recorded; }
 
@@ -156,6 +157,11 @@ class DrawnPaths {
   };
   std::vector<TopSeen> m_topSeen;
   CMatrix3x3 m_rootMatrix;
+  // The root of the last update that left a record, its generation then and the repeats'
+  // settings it was given.
+  const CNode* m_lastRoot = nullptr;
+  std::uint64_t m_lastRootGeneration = 0;
+  std::shared_ptr<const Multiply> m_lastMultiply;
   std::vector<Met> m_met;  // kept for its memory
   // Points, states and stamp of each curve.
   static constexpr std::size_t kPerCurve = 3;
