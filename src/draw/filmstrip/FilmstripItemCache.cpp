@@ -184,11 +184,65 @@ class FilmstripItemCache : public IFilmstripItemCache {
   // record keeps its keys without being read, so a strip after an edit reads what changed:
   // the children written since, and the entries inserted since or whose key no node has
   // any more.
+  // The record of a child as it is now, its keys counted in.
+  Memo Recorded(const CNode& kid) {
+    Memo memo{&kid, kid.GetGeneration(), 0, {}, {}};
+    KeysBelow(kid, memo);
+    memo.ForEachKey([this](const NodeKey& key) { ++m_counts[key]; });
+    return memo;
+  }
+
   void StripByWhatChanged(const CNode& root) {
     const CNode::Kids& kids = root.GetKids();
+    if (m_counts.empty()) m_counts.reserve(kids.size());
+    // Keys counted down to none; their entries go at the end unless counted in again, so
+    // that a key that only moved keeps its entry.
+    std::vector<NodeKey> dropped;
+    const auto countOut = [this, &dropped](const Memo& memo) {
+      memo.ForEachKey([this, &dropped](const NodeKey& key) {
+        const auto it = m_counts.find(key);
+        if (it != m_counts.end() && --it->second == 0) dropped.push_back(key);
+      });
+    };
+    // Mostly every child is the one of its place: the records are brought up to date where
+    // they are.
+    std::size_t place = 0;
+    auto kid = kids.begin();
+    for (; kid != kids.end(); ++kid) {
+      if (!*kid) continue;
+      if (place >= m_memos.size() || m_memos[place].node != kid->get()) break;
+      Memo& memo = m_memos[place++];
+      if (memo.generation == (*kid)->GetGeneration()) continue;
+      countOut(memo);
+      memo = Recorded(**kid);
+    }
+    if (kid != kids.end() || place != m_memos.size()) Rerecord(kids, countOut);
+    for (const NodeKey& key : dropped) {
+      const auto it = m_counts.find(key);
+      if (it == m_counts.end() || it->second != 0) continue;
+      m_counts.erase(it);
+      m_items.erase(KeyOf(key.type, key.uuid, key.changeID));
+    }
+    const auto kept = [this](const Stored& stored) { return stored.key && m_counts.count(*stored.key) != 0; };
+    if (m_askEvery) {
+      for (auto entry = m_items.begin(); entry != m_items.end();)
+        entry = kept(entry->second) ? std::next(entry) : m_items.erase(entry);
+    } else {
+      for (const std::string& key : m_inserted) {
+        const auto entry = m_items.find(key);
+        if (entry != m_items.end() && !kept(entry->second)) m_items.erase(entry);
+      }
+    }
+    m_inserted.clear();
+    m_askEvery = false;
+  }
+
+  // The records made anew in the order of kids, each child's last record taken where it has
+  // the generation of then.
+  template <class CountOut>
+  void Rerecord(const CNode::Kids& kids, const CountOut& countOut) {
     std::vector<Memo> memos;
     memos.reserve(kids.size());
-    if (m_counts.empty()) m_counts.reserve(kids.size());
     std::vector<bool> reused(m_memos.size(), false);
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
@@ -222,34 +276,11 @@ class FilmstripItemCache : public IFilmstripItemCache {
         memos.push_back(std::move(m_memos[found]));
         continue;
       }
-      Memo memo{kid.get(), kid->GetGeneration(), 0, {}, {}};
-      KeysBelow(*kid, memo);
-      memo.ForEachKey([this](const NodeKey& key) { ++m_counts[key]; });
-      memos.push_back(std::move(memo));
+      memos.push_back(Recorded(*kid));
     }
-    // Counted in before counted out: a key that only moved keeps its entry.
-    for (std::size_t i = 0; i < m_memos.size(); ++i) {
-      if (reused[i]) continue;
-      m_memos[i].ForEachKey([this](const NodeKey& key) {
-        const auto it = m_counts.find(key);
-        if (it == m_counts.end() || --it->second != 0) return;
-        m_counts.erase(it);
-        m_items.erase(KeyOf(key.type, key.uuid, key.changeID));
-      });
-    }
+    for (std::size_t i = 0; i < m_memos.size(); ++i)
+      if (!reused[i]) countOut(m_memos[i]);
     m_memos = std::move(memos);
-    const auto kept = [this](const Stored& stored) { return stored.key && m_counts.count(*stored.key) != 0; };
-    if (m_askEvery) {
-      for (auto entry = m_items.begin(); entry != m_items.end();)
-        entry = kept(entry->second) ? std::next(entry) : m_items.erase(entry);
-    } else {
-      for (const std::string& key : m_inserted) {
-        const auto entry = m_items.find(key);
-        if (entry != m_items.end() && !kept(entry->second)) m_items.erase(entry);
-      }
-    }
-    m_inserted.clear();
-    m_askEvery = false;
   }
 
   // The keys of the entries the whole walk keeps.
