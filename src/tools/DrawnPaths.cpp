@@ -326,7 +326,22 @@ bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptr
   return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
 }
 
-bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
+bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p, bool kept) const {
+  if (kept && !GenerationChecksOn()) {
+    // Its own selection alone may have changed without a new generation of the child.
+    return &p == e.path && e.repeat < 0 && &typeid(p) == e.kind && ShownSelection(p) == e.selected &&
+           SameCurves(e, p);
+  }
+  const bool answer = AsRecordedAnew(e, p);
+  if (kept && !answer && &p == e.path && e.repeat < 0 && &typeid(p) == e.kind && ShownSelection(p) == e.selected &&
+      SameCurves(e, p)) {
+    std::fprintf(stderr, "a drawn path below a child not written since changed\n");
+    std::abort();
+  }
+  return answer;
+}
+
+bool DrawnPaths::AsRecordedAnew(const Entry& e, const CPathBase& p) const {
   if (&p != e.path || e.repeat >= 0 || &typeid(p) != e.kind || p.GetChangeID() != e.changeID ||
       ShownSelection(p) != e.selected)
     return false;
@@ -489,7 +504,9 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   for (std::size_t j = 0; j < count; ++j) {
     const Visit& visit = drawn(j);
     const Entry& entry = m_entries[j];
-    if (visit.repeat < 0 && AsRecorded(entry, *visit.path)) {
+    bool kept = false;
+    if constexpr (allDrawn) kept = visit.kept;
+    if (visit.repeat < 0 && AsRecorded(entry, *visit.path, kept)) {
       m_entries[j].generation = visit.path->GetGeneration();
       continue;
     }
@@ -619,13 +636,13 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   return changes;
 }
 
-bool DrawnPaths::MeetKids(const CNode& node, const Multiply* multiply) {
+bool DrawnPaths::MeetKids(const CNode& node, const Multiply* multiply, bool kept) {
   for (const std::shared_ptr<CNode>& kid : node.GetKids()) {
     CNode* n = kid.get();
     if (n == nullptr) continue;
     if (multiply != nullptr && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter) return false;
     if (!n->IsPathNode()) {
-      if (!MeetKids(*n, multiply)) return false;
+      if (!MeetKids(*n, multiply, kept)) return false;
       continue;
     }
     // Mostly the class of the recorded path in the same place, whose kind is known.
@@ -636,7 +653,7 @@ bool DrawnPaths::MeetKids(const CNode& node, const Multiply* multiply) {
     else
       kind = PointKindOf(*n);
     if (kind == Kind::kNone) return false;
-    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind});
+    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind, kept});
   }
   return true;
 }
@@ -646,10 +663,63 @@ bool DrawnPaths::MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& m
   m_met.reserve(m_entries.size());
   if (root.IsPathNode() || (multiply && root.GetMultiply() && root.GetMultiply()->m_counter == multiply->m_counter))
     return false;
-  return MeetKids(root, multiply.get());
+  // Each child of the root in turn, kept where it and the root's matrix are as the last
+  // update left them.
+  const bool sameRoot = !m_topSeen.empty() && SameBits(std::as_const(root).GetMatrix(), m_rootMatrix);
+  std::size_t at = 0;
+  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
+    CNode* n = kid.get();
+    if (n == nullptr) continue;
+    const bool kept = sameRoot && at < m_topSeen.size() && m_topSeen[at].node == n &&
+                      m_topSeen[at].generation == n->GetGeneration() && n->GetParent() == &root;
+    ++at;
+    if (multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter) return false;
+    if (!n->IsPathNode()) {
+      if (!MeetKids(*n, multiply.get(), kept)) return false;
+      continue;
+    }
+    const std::size_t place = m_met.size();
+    Kind kind;
+    if (place < m_entries.size() && m_entries[place].kind == &typeid(*n))
+      kind = m_entries[place].pointKind;
+    else
+      kind = PointKindOf(*n);
+    if (kind == Kind::kNone) return false;
+    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind, kept});
+  }
+  return true;
 }
 
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  // Nothing written since the last update but curves held from before, whose stamps tell.
+  const CNode& top = root;
+  const bool unwritten = m_recorded && !m_repeats && m_lastRoot == &root &&
+                         m_lastRootGeneration == top.GetGeneration() && m_lastMultiply == multiply;
+  bool stamps = unwritten;
+  for (std::size_t i = 0; stamps && i < m_entries.size(); ++i) stamps = SameCurves(m_entries[i], *m_entries[i].path);
+  if (stamps && !GenerationChecksOn()) return {};
+  Changes changes = UpdateRecord(root, multiply);
+  // The checking mode updates all the same: it must find nothing changed.
+  if (stamps) {
+    if (changes.whole || !changes.areas.empty() || changes.edge != Changes::Edge::kNone) {
+      std::fprintf(stderr, "the drawn paths changed without a new generation of the root\n");
+      std::abort();
+    }
+  }
+  m_topSeen.clear();
+  m_lastRoot = nullptr;
+  if (!m_recorded) return changes;
+  m_lastRoot = &root;
+  m_lastRootGeneration = top.GetGeneration();
+  m_lastMultiply = multiply;
+  m_topSeen.reserve(top.GetKids().size());
+  for (const std::shared_ptr<CNode>& kid : top.GetKids())
+    if (kid) m_topSeen.push_back({kid.get(), kid->GetGeneration()});
+  m_rootMatrix = top.GetMatrix();
+  return changes;
+}
+
+DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
   // Without repeats the paths are met without the full walk's lists.
   const bool met = m_recorded && MeetDrawn(root, multiply);

@@ -57,7 +57,11 @@ class DrawnPaths {
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // The next Update answers the whole view. What each path was made of is kept: a path
   // found as it was need not be described again.
-  void Forget() { m_recorded = false; }
+  void Forget() {
+    m_recorded = false;
+    m_topSeen.clear();
+    m_lastRoot = nullptr;
+  }
   bool Recorded() const { return m_recorded; }
 
   // How far beyond its geometry any path's line can paint: what a redraw of part of the
@@ -109,7 +113,11 @@ class DrawnPaths {
   // A path not written since (its generation the entry's) keeps its fill and line: only
   // the selection shown, the chain and the curves' stamps (which a curve held from before
   // changes without a new generation) are read.
-  bool AsRecorded(const Entry& entry, const CPathBase& path) const;
+  // kept: the path lies below a child of the root not written since the last update, and
+  // the root's matrix is the one of then: its chain, change id, fill and line are as they
+  // were, and only the selection shown and the curves' stamps are read.
+  bool AsRecorded(const Entry& entry, const CPathBase& path, bool kept = false) const;
+  bool AsRecordedAnew(const Entry& entry, const CPathBase& path) const;
   // The curves, and unless unwritten the fill and line, of AsRecorded.
   bool AsRecordedRead(const Entry& entry, const CPathBase& path, bool unwritten) const;
   bool SameCurves(const Entry& entry, const CPathBase& path) const;
@@ -136,9 +144,24 @@ class DrawnPaths {
     CPathBase* path;
     std::ptrdiff_t repeat;
     PathPointKind kind;
+    bool kept;  // as AsRecorded takes it
   };
   bool MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& multiply);
-  bool MeetKids(const CNode& node, const Multiply* multiply);
+  bool MeetKids(const CNode& node, const Multiply* multiply, bool kept);
+  Changes UpdateRecord(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // Of the record as the last update left it: the root's children in turn with their
+  // generations, and the root's matrix.
+  struct TopSeen {
+    const CNode* node;
+    std::uint64_t generation;
+  };
+  std::vector<TopSeen> m_topSeen;
+  CMatrix3x3 m_rootMatrix;
+  // The root of the last update that left a record, its generation then and the repeats'
+  // settings it was given.
+  const CNode* m_lastRoot = nullptr;
+  std::uint64_t m_lastRootGeneration = 0;
+  std::shared_ptr<const Multiply> m_lastMultiply;
   std::vector<Met> m_met;  // kept for its memory
   // Points, states and stamp of each curve.
   static constexpr std::size_t kPerCurve = 3;

@@ -254,6 +254,30 @@ TEST(DrawnPathsTest, AnEditOfOnePathAmongManyAnswersItsPlacesAloneWhateverItChan
   }
 }
 
+// A curve held from before an update and written after it gives its path no new
+// generation: its stamp tells the update, at the top and in a group, after updates that
+// took every other path as it was.
+TEST(DrawnPathsTest, ACurveWrittenThroughAReferenceHeldFromBeforeIsSeen) {
+  for (const int at : {0, 100, 151, 299}) {
+    SCOPED_TRACE(at);
+    LongDrawing drawing;
+    DrawnPaths record;
+    auto& curve = drawing.paths[static_cast<std::size_t>(at)]->GetCurves()[0];
+    record.Update(drawing.root, nullptr);
+    ASSERT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+    // Another path edited in between, as after a move.
+    drawing.paths[at == 0 ? 1 : 0]->SetMatrix(CMatrix3x3::MakeTranslation(0, 30));
+    record.Update(drawing.root, nullptr);
+    curve.m_points[2] = PointF{20.0f * at + 15, 15};
+    const DrawnPaths::Changes changes = record.Update(drawing.root, nullptr);
+    ASSERT_FALSE(changes.whole);
+    bool found = false;
+    for (const RectF& box : changes.areas) found = found || Covers(box, 20.0f * at, 0, 20.0f * at + 15, 15);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  }
+}
+
 // Edits of every kind, a few at a time, on a drawing that keeps its nodes: each update
 // answers what an update of the same drawing in nodes all new answers, where nothing can
 // be taken over and every path is described again.

@@ -1,6 +1,8 @@
 #include "ui/objecttree/FilmstripTreeVC.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <chrono>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "document/IUndoRedo.h"
 #include "draw/NodeClassAnswers.h"
 #include "draw/NodeIterator.h"
+#include "draw/SameSubtree.h"
 #include "draw/StructureDump.h"
 #include "draw/filmstrip/FilmstripItemCache.h"
 #include "draw/filmstrip/FilmstripItemGenerator.h"
@@ -144,9 +147,27 @@ void FilmstripTreeVC::bump(void*) {
   // only where its rows' nodes or nesting differ is it read again into new rows.
   std::vector<ValueChange> changes;
   std::vector<std::uint8_t> selected;
-  if (!m_rootItem || !SameShape(changes, selected)) {
-    Rebuild(ReadRows());
-    return;
+  // A drawing of the generation of the last reading, its root's flags the same, asks for
+  // what that reading found: the rows shown, none changed, the same selection.
+  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
+  const bool unwritten = m_rootItem && m_lastReading && m_lastReading->root == &root &&
+                         m_lastReading->generation == root.GetGeneration() &&
+                         m_lastReading->rootFlags == root.GetFlags() && m_lastReading->selected.size() == m_rows.size();
+  if (unwritten && !RI::GenerationChecksOn()) {
+    selected = m_lastReading->selected;
+  } else {
+    // The checking mode reads the drawing all the same: it must find what was kept.
+    const std::optional<LastReading> kept = std::exchange(m_lastReading, std::nullopt);
+    const bool same = m_rootItem && SameShape(changes, selected);
+    if (unwritten && (!same || !changes.empty() || selected != kept->selected)) {
+      std::fprintf(stderr, "the object tree's drawing changed without a new generation\n");
+      std::abort();
+    }
+    if (!same) {
+      Rebuild(ReadRows());
+      return;
+    }
+    m_lastReading = LastReading{&root, root.GetGeneration(), root.GetFlags(), selected};
   }
   for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i] != 0;
   if (!changes.empty()) {
@@ -338,6 +359,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
+  m_lastReading.reset();
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
   // A pass under way was for the old items.
   m_thumbnailStepCall.Cancel();

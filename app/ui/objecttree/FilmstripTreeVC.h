@@ -194,6 +194,15 @@ class FilmstripTreeVC {
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
   std::vector<Row> m_rows;
+  // The last reading that found the rows shown: the root read, its generation and flags
+  // then, and each row's selection as read.
+  struct LastReading {
+    const CNode* root;
+    std::uint64_t generation;
+    std::uint32_t rootFlags;
+    std::vector<std::uint8_t> selected;
+  };
+  std::optional<LastReading> m_lastReading;
   // While the outline is made anew: its expansions wait for the selection shown after.
   bool m_rebuilding = false;
   // The items of the thumbnail pass in the order they are drawn, the next one at

@@ -170,6 +170,106 @@ TEST(FilmstripItemCache, StripKeepsExactlyTheKeysOfTheNodesMet) {
   }
 }
 
+// One cache stripped after each of many random edits keeps exactly what a strip of the
+// whole drawing keeps: the entries kept so far whose key a node the walk meets still has.
+// The edits reach nodes nested in groups, swap UUIDs, move nodes between groups and the
+// top, remove, reorder and replace the root's children, put a node at the top twice and
+// give a node a new matrix or name alone.
+TEST(FilmstripItemCache, StripsAfterEditsKeepWhatAStripOfTheWholeDrawingKeeps) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    CRoot root;
+    std::vector<std::shared_ptr<CNode>> nodes;
+    std::vector<std::shared_ptr<CGroup>> groups;
+    const auto make = [&](int i) {
+      std::shared_ptr<CNode> node;
+      if (random() % 4 == 0) {
+        auto group = std::make_shared<CGroup>();
+        groups.push_back(group);
+        node = group;
+      } else {
+        node = RenderTest::FilledRect(0, 0, 1 + static_cast<float>(i % 3), 1);
+      }
+      node->SetChangeID(static_cast<std::int32_t>(random() % 3));
+      if (!nodes.empty() && random() % 4 == 0) node->SetUuid(nodes[random() % nodes.size()]->GetUuid());
+      nodes.push_back(node);
+      return node;
+    };
+    const auto place = [&](const std::shared_ptr<CNode>& node) {
+      if (!groups.empty() && random() % 3 == 0) {
+        CGroup& group = *groups[random() % groups.size()];
+        if (&group != node.get() && node->GetParent() == nullptr) {
+          group.ChildAdd(node);
+          return;
+        }
+      }
+      root.ChildAdd(node);
+    };
+    const int count = 1 + static_cast<int>(random() % 50);
+    for (int i = 0; i < count; ++i) place(make(i));
+    const auto cache = MakeFilmstripItemCache();
+    std::set<std::string> expected;  // what a cache stripped by the whole walk holds
+    std::set<std::string> asked;
+    const auto insertSome = [&] {
+      for (const auto& node : nodes) {
+        if (random() % 3 == 0) continue;
+        const std::string key = cache->MakeCacheKey(node.get());
+        cache->insert(key, Picture(1));
+        expected.insert(key);
+        asked.insert(key);
+      }
+      cache->insert("not a key", Picture(2));
+      expected.insert("not a key");
+      asked.insert("not a key");
+    };
+    insertSome();
+    for (int step = 0; step < 14; ++step) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+      const int edits = 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits && !nodes.empty(); ++e) {
+        CNode& node = *nodes[random() % nodes.size()];
+        switch (random() % 10) {
+          case 0: node.SetChangeID(node.GetChangeID() + 1); break;
+          case 1: node.SetUuid(nodes[random() % nodes.size()]->GetUuid()); break;
+          case 2: CNode::IncrementChangeIDDeep(node, random() % 2 == 0); break;
+          case 3:
+            if (!root.GetKids().empty()) root.GetKids().pop_front();
+            break;
+          case 4: root.GetKids().reverse(); break;
+          case 5: place(make(step)); break;
+          case 6:
+            // A node out of its group to the top, or the first top child into a group.
+            if (CNode* parent = node.GetParent(); parent != nullptr && parent != &root) {
+              for (const auto& shared : nodes)
+                if (shared.get() == &node) {
+                  static_cast<CGroup*>(parent)->ChildRemove(&node);
+                  root.ChildAdd(shared);
+                  break;
+                }
+            }
+            break;
+          case 7:
+            if (!root.GetKids().empty()) root.GetKids().push_back(root.GetKids().front());
+            break;
+          case 8: node.SetMatrix(CMatrix3x3::MakeTranslation(1, 2)); break;
+          default: CNode::ResetObjIDsChangeIDsDeep(node); break;
+        }
+      }
+      if (random() % 2 == 0) insertSome();
+      std::set<std::string> met;
+      FilmstripItemEnumerator walk = MakeFilmstripItemEnumerator(&root);
+      for (FilmstripEnumItem item = walk(); item.node != nullptr; item = walk())
+        met.insert(cache->MakeCacheKey(item.node));
+      cache->StripRedundantCacheItems(&root);
+      std::set<std::string> kept;
+      for (const std::string& key : expected)
+        if (met.count(key) != 0) kept.insert(key);
+      expected = std::move(kept);
+      for (const std::string& key : asked) ASSERT_EQ(cache->find(key).has_value(), expected.count(key) != 0) << key;
+    }
+  }
+}
+
 TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {
   CRoot root;
   auto path = RenderTest::FilledRect(0, 0, 1, 1);

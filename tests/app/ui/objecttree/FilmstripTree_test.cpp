@@ -585,6 +585,38 @@ TEST_F(FilmstripTreeTest, ARowIsSelectedWhereANodeOfItsUuidIsSelected) {
   }
 }
 
+// Notices with nothing written between them read the drawing as the last did; the root's
+// own flag, which gives no node a new generation, selects the rows of its UUID as well.
+TEST_F(FilmstripTreeTest, NoticesOfAnUnwrittenDrawingShowWhatItsRootsFlagAndNodesSelect) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  // Rows, collapsed: G 0, s 1.
+  drawing.s->SetUuid(root.GetUuid());
+  const auto notice = [&] { RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr); };
+  notice();
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{});
+  root.AddFlags(RI::kNodeSelected);
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{1});
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{1});
+  root.RemoveFlags(RI::kNodeSelected);
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{});
+  drawing.group->AddFlags(RI::kNodeSelected);
+  notice();
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{0});
+  drawing.a->AddFlags(RI::kNodeSelected);
+  drawing.group->RemoveFlags(RI::kNodeSelected);
+  notice();
+  Expand(*document, 0);
+  notice();
+  EXPECT_EQ(SelectedRows(*document), std::set<int>{1});
+}
+
 TEST_F(FilmstripTreeTest, RunsOfNeighbouringSelectedRowsAreOneRangeEach) {
   Document* document = NewDocument();
   Drawing drawing = PutDrawing(*document->pdDoc());
