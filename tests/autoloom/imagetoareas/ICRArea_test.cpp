@@ -165,6 +165,14 @@ TEST(ICRArea, DeferredAdditionsFlushToTheRunsOfAddingOneByOne) {
 
 namespace {
 
+// Everything an area holds, in order, for comparing two.
+std::vector<std::int64_t> Fields(const CICRArea& a) {
+  std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
+                                a.HasHeldBack()};
+  for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+  return out;
+}
+
 // The target's runs sorted, then each addition's stable sort merged in turn: the order
 // adding areas must give.
 std::vector<Line> StableMergeOfAdditions(const CICRArea& target, const std::vector<CICRArea>& others) {
@@ -264,12 +272,6 @@ TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
     for (std::uint32_t k = 0; k < count; ++k) area.AppendLine({below(900), top + below(rows), 1 + below(6)});
     return area;
   };
-  const auto fields = [](const CICRArea& a) {
-    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
-                                  a.HasHeldBack()};
-    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
-    return out;
-  };
   for (int trial = 0; trial < 600; ++trial) {
     const std::uint32_t rows = 1 + below(trial % 5 == 0 ? 3000 : 60);
     CICRArea target = randomArea(trial % 50 == 0 ? 0 : 1 + below(80), 0, rows);
@@ -288,8 +290,8 @@ TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
     std::vector<CICRArea*> taken;
     for (CICRArea& other : second) taken.push_back(&other);
     atOnce.AddAreas(taken.data(), taken.size());
-    EXPECT_EQ(fields(atOnce), fields(oneByOne)) << "trial " << trial;
-    for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fields(second[k]), fields(first[k])) << "trial " << trial;
+    EXPECT_EQ(Fields(atOnce), Fields(oneByOne)) << "trial " << trial;
+    for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(Fields(second[k]), Fields(first[k])) << "trial " << trial;
   }
 }
 
@@ -304,12 +306,6 @@ TEST(ICRArea, ManyAreasTakenInOnTheCoresAreThoseTakenInOnOneCore) {
     CICRArea area;
     for (std::uint32_t k = 0; k < count; ++k) area.AppendLine({below(5000), top + below(rows), 1 + below(6)});
     return area;
-  };
-  const auto fields = [](const CICRArea& a) {
-    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
-                                  a.HasHeldBack()};
-    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
-    return out;
   };
   struct Case {
     std::uint32_t others, targetRuns, rows, otherRuns;
@@ -349,8 +345,8 @@ TEST(ICRArea, ManyAreasTakenInOnTheCoresAreThoseTakenInOnOneCore) {
     };
     takeIn(oneCore, first, 1);
     takeIn(cores, second, 4);
-    EXPECT_EQ(fields(cores), fields(oneCore));
-    for (std::size_t n = 0; n < others.size(); ++n) ASSERT_EQ(fields(second[n]), fields(first[n])) << n;
+    EXPECT_EQ(Fields(cores), Fields(oneCore));
+    for (std::size_t n = 0; n < others.size(); ++n) ASSERT_EQ(Fields(second[n]), Fields(first[n])) << n;
   }
 }
 
@@ -361,12 +357,6 @@ TEST(ICRArea, ManyAreasTakenInOnTheCoresAreThoseTakenInOnOneCore) {
 TEST(ICRAreaStore, AreasOfAStoreChangeAsAreasMadeAlone) {
   std::mt19937 random(12);
   const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
-  const auto fields = [](const CICRArea& a) {
-    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
-                                  a.HasHeldBack()};
-    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
-    return out;
-  };
   for (int trial = 0; trial < 300; ++trial) {
     const std::size_t count = 1 + below(40);
     std::vector<std::vector<Line>> runs(count);
@@ -428,10 +418,10 @@ TEST(ICRAreaStore, AreasOfAStoreChangeAsAreasMadeAlone) {
         }
         case 5: {
           const CICRArea copy = s;
-          EXPECT_EQ(fields(copy), fields(s)) << "trial " << trial;
+          EXPECT_EQ(Fields(copy), Fields(s)) << "trial " << trial;
           const auto clone = s.Clone();
           const auto plainClone = p.Clone();
-          EXPECT_EQ(fields(*clone), fields(*plainClone)) << "trial " << trial;
+          EXPECT_EQ(Fields(*clone), Fields(*plainClone)) << "trial " << trial;
           break;
         }
         case 6:
@@ -444,7 +434,7 @@ TEST(ICRAreaStore, AreasOfAStoreChangeAsAreasMadeAlone) {
         }
       }
       for (std::size_t k = 0; k < count; ++k)
-        ASSERT_EQ(fields(*stored[k]), fields(alone[k])) << "trial " << trial << " step " << step << " area " << k;
+        ASSERT_EQ(Fields(*stored[k]), Fields(alone[k])) << "trial " << trial << " step " << step << " area " << k;
     }
     stored.clear();
     store.reset();

@@ -342,6 +342,20 @@ CColourMap32bit RandomRuns(std::mt19937& random, std::uint32_t width, std::uint3
   return picture;
 }
 
+// Each area's value, count, flags, box and runs in order, for comparing two finders.
+using SeenAreas = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
+SeenAreas AreasSeen(const CICRImageToAreas& finder) {
+  SeenAreas out;
+  for (const auto& area : finder.areas) {
+    std::vector<std::int32_t> fields{area->left, area->top, area->right, area->bottom};
+    for (const auto& line : area->lines)
+      fields.insert(fields.end(), {static_cast<std::int32_t>(line.x), static_cast<std::int32_t>(line.y),
+                                   static_cast<std::int32_t>(line.length)});
+    out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(fields));
+  }
+  return out;
+}
+
 }  // namespace
 
 // Pictures of several bands of rows, whose values are first met in later bands too, found
@@ -525,18 +539,6 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   const Case cases[] = {{1, 1, 1, 1},    {1, 1, 3, 1},   {1, 57, 2, 1},    {61, 1, 3, 9},  {2, 2, 2, 1},
                         {40, 30, 2, 1},  {40, 30, 2, 3}, {33, 47, 5, 12},  {70, 64, 200, 4}, {90, 80, 3, 60},
                         {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}, {256, 260, 3, 2, true}};
-  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
-  const auto seen = [](const CICRImageToAreas& finder) {
-    Seen out;
-    for (const auto& area : finder.areas) {
-      std::vector<std::int32_t> fields{area->left, area->top, area->right, area->bottom};
-      for (const auto& line : area->lines)
-        fields.insert(fields.end(), {static_cast<std::int32_t>(line.x), static_cast<std::int32_t>(line.y),
-                                     static_cast<std::int32_t>(line.length)});
-      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(fields));
-    }
-    return out;
-  };
   std::size_t merges = 0, joins = 0;
   for (std::size_t c = 0; c < std::size(cases); ++c) {
     const Case& k = cases[c];
@@ -569,7 +571,7 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
         const std::size_t before = found.areas.size();
         ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(threshold));
         ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(threshold));
-        const Seen a = seen(found), b = seen(handed);
+        const SeenAreas a = AreasSeen(found), b = AreasSeen(handed);
         EXPECT_TRUE(a == b);
         const auto live = static_cast<std::size_t>(
             std::count_if(a.begin(), a.end(), [](const auto& t) { return !std::get<2>(t); }));
@@ -589,18 +591,6 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
 // plain way leaves them, on one core and on four: the same runs in the same order, boxes,
 // counts and flags.
 TEST(ICRImageToAreas, LargeAreasTakingInThousandsOfSmallOnesAreThoseOfThePlainWay) {
-  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
-  const auto seen = [](const CICRImageToAreas& finder) {
-    Seen out;
-    for (const auto& area : finder.areas) {
-      std::vector<std::int32_t> fields{area->left, area->top, area->right, area->bottom};
-      for (const auto& line : area->lines)
-        fields.insert(fields.end(), {static_cast<std::int32_t>(line.x), static_cast<std::int32_t>(line.y),
-                                     static_cast<std::int32_t>(line.length)});
-      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(fields));
-    }
-    return out;
-  };
   struct Case {
     std::uint32_t width, height, every, values;
   };
@@ -631,7 +621,7 @@ TEST(ICRImageToAreas, LargeAreasTakingInThousandsOfSmallOnesAreThoseOfThePlainWa
         const std::size_t threshold = 1 + seed;
         ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(threshold));
         ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(threshold));
-        EXPECT_TRUE(seen(found) == seen(handed));
+        EXPECT_TRUE(AreasSeen(found) == AreasSeen(handed));
         for (const auto& area : found.areas)
           if (!area->merged) largestTakenIn = std::max<std::size_t>(largestTakenIn, area->lines.size());
       }

@@ -22,6 +22,22 @@ namespace {
 
 FilmstripPicture Picture(std::uint32_t colour) { return std::make_shared<const CColourMap32bit>(1, 1, colour); }
 
+// A group one time in four (kept in groups), else a filled rectangle, of a change id below
+// changeIds.
+std::shared_ptr<CNode> RandomNode(std::mt19937& random, std::vector<std::shared_ptr<CGroup>>& groups, int i,
+                                  std::uint32_t changeIds) {
+  std::shared_ptr<CNode> node;
+  if (random() % 4 == 0) {
+    auto group = std::make_shared<CGroup>();
+    groups.push_back(group);
+    node = group;
+  } else {
+    node = RenderTest::FilledRect(0, 0, 1 + static_cast<float>(i % 3), 1);
+  }
+  node->SetChangeID(static_cast<std::int32_t>(random() % changeIds));
+  return node;
+}
+
 }  // namespace
 
 TEST(FilmstripItemCache, KeyIsTypeUuidAndChangeId) {
@@ -124,15 +140,7 @@ TEST(FilmstripItemCache, StripKeepsExactlyTheKeysOfTheNodesMet) {
     std::vector<std::shared_ptr<CGroup>> groups;
     const int count = static_cast<int>(random() % 60);
     for (int i = 0; i < count; ++i) {
-      std::shared_ptr<CNode> node;
-      if (random() % 4 == 0) {
-        auto group = std::make_shared<CGroup>();
-        groups.push_back(group);
-        node = group;
-      } else {
-        node = RenderTest::FilledRect(0, 0, 1 + static_cast<float>(i % 3), 1);
-      }
-      node->SetChangeID(static_cast<std::int32_t>(random() % 4));
+      const std::shared_ptr<CNode> node = RandomNode(random, groups, i, 4);
       // Some nodes take the UUID of one made before.
       if (!nodes.empty() && random() % 3 == 0) node->SetUuid(nodes[random() % nodes.size()]->GetUuid());
       if (!groups.empty() && groups.back() != node && random() % 2 == 0) {
@@ -182,15 +190,7 @@ TEST(FilmstripItemCache, StripsAfterEditsKeepWhatAStripOfTheWholeDrawingKeeps) {
     std::vector<std::shared_ptr<CNode>> nodes;
     std::vector<std::shared_ptr<CGroup>> groups;
     const auto make = [&](int i) {
-      std::shared_ptr<CNode> node;
-      if (random() % 4 == 0) {
-        auto group = std::make_shared<CGroup>();
-        groups.push_back(group);
-        node = group;
-      } else {
-        node = RenderTest::FilledRect(0, 0, 1 + static_cast<float>(i % 3), 1);
-      }
-      node->SetChangeID(static_cast<std::int32_t>(random() % 3));
+      const std::shared_ptr<CNode> node = RandomNode(random, groups, i, 3);
       if (!nodes.empty() && random() % 4 == 0) node->SetUuid(nodes[random() % nodes.size()]->GetUuid());
       nodes.push_back(node);
       return node;

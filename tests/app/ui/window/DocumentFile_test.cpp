@@ -82,6 +82,16 @@ QByteArray DrawingBytes(const RI::IDocument& document) {
 
 // The application's SVG reader, holding every file until the test lets it go. The test
 // sees that no file is read any more before it goes.
+// The PNG file of a picture of one colour; empty where it could not be made.
+QByteArray PngOf(int width, int height, const QColor& colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
+  return png;
+}
+
 class HeldSVGReader {
  public:
   HeldSVGReader() : previous_(std::move(RI::g_loadSVGGraphics)) {
@@ -198,12 +208,8 @@ TEST_F(DocumentFileTest, AnEmptyDrawingSavedAndOpenedAgainKeepsItsSizeAndGrid) {
 // writes, are the bytes of the document, at sizes about the cores' stretches, with a
 // picture, and so is a refusal.
 TEST_F(DocumentFileTest, TheBytesSavedAreTheBytesOfTheDocumentOnOneCoreAndOnFour) {
-  QImage image(30, 10, QImage::Format_RGB32);
-  image.fill(QColor(20, 130, 30));
-  QByteArray png;
-  QBuffer buffer(&png);
-  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  const QByteArray png = PngOf(30, 10, QColor(20, 130, 30));
+  ASSERT_FALSE(png.isEmpty());
   for (const unsigned threads : {1u, 4u}) {
     const KyvSoftware::SharedThreadsScope pool(threads);
     for (const int squares : {0, 1, 511, 512, 1300, 3000, 700}) {
@@ -250,12 +256,8 @@ TEST_F(DocumentFileTest, TheBytesSavedAreTheBytesOfTheDocumentOnOneCoreAndOnFour
 }
 
 TEST_F(DocumentFileTest, TheBackgroundPictureAndTheDrawingComeBackFromTheFile) {
-  QImage image(40, 20, QImage::Format_RGB32);
-  image.fill(QColor(200, 30, 30));
-  QByteArray png;
-  QBuffer buffer(&png);
-  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  const QByteArray png = PngOf(40, 20, QColor(200, 30, 30));
+  ASSERT_FALSE(png.isEmpty());
   Document drawn;
   RI::SetBitmapFromBytesResult loaded =
       drawn.pdDoc()->Bitmap()->SetBitmapFromBytes(png.constData(), static_cast<std::uint32_t>(png.size()));
