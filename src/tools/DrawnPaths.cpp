@@ -636,25 +636,24 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   return changes;
 }
 
+bool DrawnPaths::MeetKid(CNode& n, const Multiply* multiply, bool kept) {
+  if (multiply != nullptr && n.GetMultiply() && n.GetMultiply()->m_counter == multiply->m_counter) return false;
+  if (!n.IsPathNode()) return MeetKids(n, multiply, kept);
+  // Mostly the class of the recorded path in the same place, whose kind is known.
+  const std::size_t at = m_met.size();
+  Kind kind;
+  if (at < m_entries.size() && m_entries[at].kind == &typeid(n))
+    kind = m_entries[at].pointKind;
+  else
+    kind = PointKindOf(n);
+  if (kind == Kind::kNone) return false;
+  if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(&n), -1, kind, kept});
+  return true;
+}
+
 bool DrawnPaths::MeetKids(const CNode& node, const Multiply* multiply, bool kept) {
-  for (const std::shared_ptr<CNode>& kid : node.GetKids()) {
-    CNode* n = kid.get();
-    if (n == nullptr) continue;
-    if (multiply != nullptr && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter) return false;
-    if (!n->IsPathNode()) {
-      if (!MeetKids(*n, multiply, kept)) return false;
-      continue;
-    }
-    // Mostly the class of the recorded path in the same place, whose kind is known.
-    const std::size_t at = m_met.size();
-    Kind kind;
-    if (at < m_entries.size() && m_entries[at].kind == &typeid(*n))
-      kind = m_entries[at].pointKind;
-    else
-      kind = PointKindOf(*n);
-    if (kind == Kind::kNone) return false;
-    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind, kept});
-  }
+  for (const std::shared_ptr<CNode>& kid : node.GetKids())
+    if (kid && !MeetKid(*kid, multiply, kept)) return false;
   return true;
 }
 
@@ -673,19 +672,7 @@ bool DrawnPaths::MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& m
     const bool kept = sameRoot && at < m_topSeen.size() && m_topSeen[at].node == n &&
                       m_topSeen[at].generation == n->GetGeneration() && n->GetParent() == &root;
     ++at;
-    if (multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter) return false;
-    if (!n->IsPathNode()) {
-      if (!MeetKids(*n, multiply.get(), kept)) return false;
-      continue;
-    }
-    const std::size_t place = m_met.size();
-    Kind kind;
-    if (place < m_entries.size() && m_entries[place].kind == &typeid(*n))
-      kind = m_entries[place].pointKind;
-    else
-      kind = PointKindOf(*n);
-    if (kind == Kind::kNone) return false;
-    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind, kept});
+    if (!MeetKid(*n, multiply.get(), kept)) return false;
   }
   return true;
 }

@@ -148,6 +148,7 @@ class DrawnPaths {
   };
   bool MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   bool MeetKids(const CNode& node, const Multiply* multiply, bool kept);
+  bool MeetKid(CNode& n, const Multiply* multiply, bool kept);
   Changes UpdateRecord(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // Of the record as the last update left it: the root's children in turn with their
   // generations, and the root's matrix.
