@@ -174,7 +174,8 @@ namespace {
 
 using Run = QuiltingLineRun;
 
-std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
+template <class Parents>
+std::size_t Root(Parents& parent, std::size_t i) {
   while (parent[i] != i) {
     parent[i] = parent[parent[i]];
     i = parent[i];
@@ -237,7 +238,11 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
   // least run, whatever order the joins come in: the rows are joined in stretches on the
   // cores, each within its own runs, then across the stretches' edges here, and every run's
   // root, the area's first run, is that of the joins in row order.
-  std::vector<std::size_t> parent(runs.size());
+  // Two lists of an entry a run, left unset: every entry is written on the cores before it
+  // is read, so that no clearing on this thread comes first. Each serves twice: the parents
+  // then the areas' numbers, each run's root then the runs by area.
+  using Entries = std::vector<std::size_t, UnsetValueAllocator<std::size_t>>;
+  Entries parent(runs.size());
   // Joins each row of runs [from, to), whole rows, with the row above it there.
   const auto joinRows = [&runs, &parent](std::size_t from, std::size_t to) {
     for (std::size_t above = from, i = from; i < to;) {
@@ -285,7 +290,7 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
     joinRows(from, to);
   }
   // Only read from here on.
-  std::vector<std::size_t> rootOf(runs.size());
+  Entries rootOf(runs.size());
   ForEachOnCores(stretchCount, [&](std::size_t k) {
     for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i) {
       std::size_t r = i;
@@ -293,7 +298,6 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
       rootOf[i] = r;
     }
   });
-  std::vector<std::size_t>().swap(parent);
 
   // The areas numbered by their first runs, in row order: a root is its area's first run,
   // so an area's number is the count of roots before its own. Numbered, counted and grouped
@@ -307,13 +311,14 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
   });
   for (std::size_t k = 0; k < stretchCount; ++k) rootsBefore[k + 1] += rootsBefore[k];
   const std::size_t areaCount = std::min(rootsBefore[stretchCount], kMostParts);
-  std::vector<std::size_t> areaOf(runs.size(), kNone);
+  // A root's entry is its area's number; the others are set once every root has its own.
+  Entries& areaOf = parent;
   ForEachOnCores(stretchCount, [&](std::size_t k) {
     std::size_t area = rootsBefore[k];
     for (std::size_t i = stretchStarts[k]; i < stretchStarts[k + 1]; ++i)
       if (rootOf[i] == i) {
         // Areas past the most are left out, as a scan that stops numbering leaves them.
-        if (area < areaCount) areaOf[i] = area;
+        areaOf[i] = area < areaCount ? area : kNone;
         ++area;
       }
   });
@@ -351,7 +356,8 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
     }
     firstRun[a + 1] = at;
   }
-  std::vector<std::size_t> byArea(firstRun.back());
+  // The roots are read no more.
+  Entries& byArea = rootOf;
   ForEachOnCores(groupCount, [&](std::size_t g) {
     std::vector<std::size_t>& next = countsIn[g];
     for (std::size_t i = groupStarts[g]; i < groupStarts[g + 1]; ++i)

@@ -173,7 +173,6 @@ class ExportQuiltingObj final : public IExport {
     } else {
       std::vector<ExportQuilting::TracePart> parts =
           ExportQuilting::ExtractTracePartsAsRuns(grid->runs, m_quiltingBitmap->size);
-      std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
@@ -214,14 +213,16 @@ class ExportQuiltingObj final : public IExport {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
       // An earlier picture that was not replaced is shared with callers: never draw on it.
       ExportQuilting::ProducePreviewFromResultOn(std::move(grid->blank), {}, m_quiltingBitmap, preview, previewRect);
-      // The sewing's leftovers are let go beside the drawing as one piece: the first, which
-      // this thread, whose sewing made most of them, mostly takes.
+      // The sewing's leftovers and the grid's runs are let go beside the drawing as one
+      // piece: the first, which this thread, whose sewing made most of them, mostly takes.
       const bool draw = preview && preview != m_preview.Image();
       ForEachOnCores(2, [&](std::size_t piece) {
-        if (piece == 0)
+        if (piece == 0) {
           leftovers.LetGo();
-        else if (draw)
+          std::vector<QuiltingLineRun>().swap(grid->runs);
+        } else if (draw) {
           ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
+        }
       });
     }
     m_preview.Set(std::move(preview), previewRect);
