@@ -2,6 +2,7 @@
 // The options of express embroidery (a drawing turned into one embroidery design).
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct ExpressEmbroideryParams {
   // The layer bitmaps are only read for words whose red equals their blue (white lines
   // on transparent): they may keep the renderer's own channel order, unless a sink sees them.
   bool redBlueUnread = false;
+  // Where set, a line pass drawn in row bands on the cores hands each band to it on the
+  // band's thread as soon as its rows are drawn: the band's first row, its row count and
+  // its pixels, rows without padding, in the renderer's order. Bands come in any order,
+  // several at once; a pass drawn whole hands nothing.
+  using BandRowsSink =
+      std::function<void(std::int32_t firstRow, std::int32_t rows, std::span<std::uint32_t> pixels)>;
+  BandRowsSink lineBandRows;
   // The part of the drawing to render (document units); absent means
   // (-1000, -1000, 1000, 1000).
   optional<CommonTypes::RectI> area;

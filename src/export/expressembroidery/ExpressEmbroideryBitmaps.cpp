@@ -103,7 +103,8 @@ struct ColourTable {
 // bands cannot be made.
 template <class Draw>
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
-                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw, bool rowsUnset) {
+                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw, bool rowsUnset,
+                 const ExpressEmbroideryParams::BandRowsSink& drawnRows) {
   const std::int32_t bands = BandsOnCores(size.height, 3);
   if (bands < 2) return false;
   // Shifts by whole rows stay exact only for whole offsets at scale 1.
@@ -138,8 +139,15 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
     }
     return makeRows(first, count);
   };
-  ReplayInBands(records, size.height, bands, static_cast<double>(settings.offsetY), 1.0, leaveOut, renderer,
-                clearAndMakeRows);
+  std::vector<std::int32_t> firstRows;
+  for (std::int32_t band = 0; band <= bands; ++band) firstRows.push_back(BandFirstRow(size.height, band, bands));
+  AfterBandRows afterBand;
+  if (drawnRows)
+    afterBand = [&](std::int32_t first, std::int32_t count) {
+      drawnRows(first, count, CairoBitmapRows(whole, first, count));
+    };
+  ReplayInBands(records, firstRows, static_cast<double>(settings.offsetY), 1.0, leaveOut, renderer, clearAndMakeRows,
+                afterBand);
   return true;
 }
 
@@ -244,7 +252,9 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
             break;
         }
       };
-      if (!DrawInBands(*context, renderer, size, settings, root, draw, rowsUnset)) {
+      const ExpressEmbroideryParams::BandRowsSink noSink;
+      if (!DrawInBands(*context, renderer, size, settings, root, draw, rowsUnset,
+                       pass == Pass::line ? params.lineBandRows : noSink)) {
         if (rowsUnset) {
           const std::span<std::uint32_t> pixels = CairoBitmapRows(*context, 0, size.height);
           ForEachStretchOnCores(pixels.size(), std::size_t{1} << 18, [&pixels](std::size_t from, std::size_t to) {

@@ -229,7 +229,7 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
 
 namespace {
 
-std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, SizeI size, bool asRuns) {
+std::vector<TracePart> PartsOfRuns(std::span<const QuiltingLineRun> runs, SizeI size, bool asRuns) {
   std::vector<TracePart> parts;
   if (PixelCount(size) == 0) return parts;
   // Each area is numbered by its first pixel in row order, where a fill started by a scan
@@ -413,11 +413,11 @@ std::vector<TracePart> PartsOfRuns(const std::vector<QuiltingLineRun>& runs, Siz
 
 }  // namespace
 
-std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+std::vector<TracePart> ExtractTracePartsFromRuns(std::span<const QuiltingLineRun> runs, SizeI size) {
   return PartsOfRuns(runs, size, false);
 }
 
-std::vector<TracePart> ExtractTracePartsAsRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+std::vector<TracePart> ExtractTracePartsAsRuns(std::span<const QuiltingLineRun> runs, SizeI size) {
   return PartsOfRuns(runs, size, true);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
@@ -66,10 +67,10 @@ using PartTracer = std::function<bool(const TracePart& part, PointI start, Point
 std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap);
 // The same parts of a grid of the given size given by its runs of line pixels (the longest
 // of each row, in row order).
-std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
+std::vector<TracePart> ExtractTracePartsFromRuns(std::span<const QuiltingLineRun> runs, SizeI size);
 // The same parts with their pixels held as runs rather than spread into regions: every
 // function here takes either and answers alike.
-std::vector<TracePart> ExtractTracePartsAsRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
+std::vector<TracePart> ExtractTracePartsAsRuns(std::span<const QuiltingLineRun> runs, SizeI size);
 // Fills leftmost and rightmost of every part; direction 1 moves the part reaching furthest
 // left to the front, direction 2 the one reaching furthest right (earliest of equals).
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <span>
 
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
@@ -54,7 +56,8 @@ struct RenderedGrid {
   float originX = 0, originY = 0;
 };
 
-optional<RenderedGrid> RenderGrid(const CNode& root) {
+// drawnRows, where set, is handed the line pass's bands as they are drawn on the cores.
+optional<RenderedGrid> RenderGrid(const CNode& root, ExpressEmbroideryParams::BandRowsSink drawnRows = {}) {
   const CommonTypes::RectF bounds = GetBBoxRecurse(root, false, CMatrix3x3());
   if (!HasPaths(bounds) || !GridFits(bounds)) return {};
 
@@ -69,6 +72,7 @@ optional<RenderedGrid> RenderGrid(const CNode& root) {
   params.outlineLineColour = 0xFF000000u;
   // Only white (all ones) is told from the rest: no exchange of red and blue.
   params.redBlueUnread = true;
+  params.lineBandRows = std::move(drawnRows);
   params.threadMapper = [](std::uint8_t, std::uint8_t, std::uint8_t) {
     return Zr4::MakeEmbThread(0, 0, 0, 40, Zr4::kMaterialRayon, "", "", "");
   };
@@ -121,52 +125,111 @@ optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNod
   return result;
 }
 
-std::vector<QuiltingLineRun> TakeLineRunsClearing(std::uint32_t* words, CommonTypes::SizeI size) {
+namespace {
+
+// The runs of rows firstRow to firstRow + rows - 1, whose words start at words, appended to
+// runs; each row read once and only its words that are not 0 written: the rows without a
+// line stay as they are in the caches and in memory.
+void TakeRowRunsClearing(std::uint32_t* words, std::size_t width, std::size_t firstRow, std::size_t rows,
+                         std::vector<QuiltingLineRun>& runs) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::size_t y = firstRow + r;
+    std::uint32_t* row = words + r * width;
+    for (std::size_t x = 0; x < width;) {
+      if (row[x] == 0) {
+        // Most of a row is blank.
+        x = Graphics::EndOfValueRun(row, x + 1, width, 0);
+        continue;
+      }
+      if (row[x] != kWhiteLine) {
+        row[x++] = 0;
+        continue;
+      }
+      const std::size_t x1 = x;
+      while (x < width && row[x] == kWhiteLine) row[x++] = 0;
+      runs.push_back({static_cast<std::int32_t>(y), static_cast<std::int32_t>(x1), static_cast<std::int32_t>(x - 1)});
+    }
+  }
+}
+
+// Rows taken together, on one core.
+constexpr std::size_t kRowsAStretch = 64;
+
+// The runs of a stretch of rows.
+struct RowStretchRuns {
+  std::size_t firstRow = 0, rows = 0;
   std::vector<QuiltingLineRun> runs;
-  if (words == nullptr || PixelCount(size) == 0) return runs;
+};
+
+// The runs of the rows no stretch holds, taken in stretches on the cores, with those of the
+// stretches: all in row order. The stretches' rows lie in the picture and do not overlap.
+QuiltingLineRunList TakeRunsBesideStretches(std::uint32_t* words, CommonTypes::SizeI size,
+                                            std::vector<RowStretchRuns> stretches) {
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
-  // Each row is read once, and only its words that are not 0 are written: the rows
-  // without a line stay as they are in the caches and in memory.
-  constexpr std::size_t kRowsABand = 64;
-  std::vector<std::vector<QuiltingLineRun>> bands((height + kRowsABand - 1) / kRowsABand);
-  ForEachStretchOnCores(height, kRowsABand, [&](std::size_t from, std::size_t to) {
-    std::vector<QuiltingLineRun>& band = bands[from / kRowsABand];
-    for (std::size_t y = from; y < to; ++y) {
-      std::uint32_t* row = words + y * width;
-      for (std::size_t x = 0; x < width;) {
-        if (row[x] == 0) {
-          // Most of a row is blank.
-          x = Graphics::EndOfValueRun(row, x + 1, width, 0);
-          continue;
-        }
-        if (row[x] != kWhiteLine) {
-          row[x++] = 0;
-          continue;
-        }
-        const std::size_t x1 = x;
-        while (x < width && row[x] == kWhiteLine) row[x++] = 0;
-        band.push_back({static_cast<std::int32_t>(y), static_cast<std::int32_t>(x1), static_cast<std::int32_t>(x - 1)});
-      }
-    }
-  });
-  std::size_t total = 0;
-  for (const std::vector<QuiltingLineRun>& band : bands) total += band.size();
-  runs.reserve(total);
-  for (std::vector<QuiltingLineRun>& band : bands) {
-    runs.insert(runs.end(), band.begin(), band.end());
-    std::vector<QuiltingLineRun>().swap(band);
+  const auto byFirstRow = [](const RowStretchRuns& a, const RowStretchRuns& b) { return a.firstRow < b.firstRow; };
+  std::sort(stretches.begin(), stretches.end(), byFirstRow);
+  const std::size_t taken = stretches.size();
+  std::size_t row = 0;
+  const auto addStretches = [&](std::size_t to) {
+    for (; row < to; row = std::min(row + kRowsAStretch, to))
+      stretches.push_back({row, std::min(kRowsAStretch, to - row), {}});
+  };
+  for (std::size_t k = 0; k < taken; ++k) {
+    addStretches(stretches[k].firstRow);
+    row = std::max(row, stretches[k].firstRow + stretches[k].rows);
   }
+  addStretches(height);
+  ForEachOnCores(stretches.size() - taken, [&](std::size_t k) {
+    RowStretchRuns& stretch = stretches[taken + k];
+    TakeRowRunsClearing(words + stretch.firstRow * width, width, stretch.firstRow, stretch.rows, stretch.runs);
+  });
+  std::sort(stretches.begin(), stretches.end(), byFirstRow);
+  // Laid in place on the cores, into memory that no clearing touched first.
+  std::vector<std::size_t> at(stretches.size() + 1, 0);
+  for (std::size_t k = 0; k < stretches.size(); ++k) at[k + 1] = at[k] + stretches[k].runs.size();
+  QuiltingLineRunList runs(at.back());
+  ForEachOnCores(stretches.size(), [&](std::size_t k) {
+    std::copy(stretches[k].runs.begin(), stretches[k].runs.end(), runs.begin() + static_cast<std::ptrdiff_t>(at[k]));
+  });
   return runs;
 }
 
+}  // namespace
+
+std::vector<QuiltingLineRun> TakeLineRunsClearing(std::uint32_t* words, CommonTypes::SizeI size) {
+  if (words == nullptr || PixelCount(size) == 0) return {};
+  const QuiltingLineRunList runs = TakeRunsBesideStretches(words, size, {});
+  return {runs.begin(), runs.end()};
+}
+
 optional<QuiltingLineRuns> MakeQuiltingLineRuns(const CNode& root) {
-  optional<RenderedGrid> rendered = RenderGrid(root);
+  // Each band drawn on the cores is read for its runs at once on its own thread, beside the
+  // other bands' drawing; only the rows no band handed over are read after.
+  std::mutex lock;
+  std::vector<RowStretchRuns> drawn;
+  const auto takeBand = [&](std::int32_t firstRow, std::int32_t rows, std::span<std::uint32_t> pixels) {
+    if (firstRow < 0 || rows <= 0 || pixels.empty() || pixels.size() % static_cast<std::size_t>(rows) != 0) return;
+    const std::size_t width = pixels.size() / static_cast<std::size_t>(rows);
+    // In stretches of a few rows, as the rows no band holds are taken: lists of thousands
+    // of runs, not one large one a band, which the allocator would map and unmap apart.
+    std::vector<RowStretchRuns> stretches;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); r += kRowsAStretch) {
+      RowStretchRuns& stretch = stretches.emplace_back();
+      stretch.firstRow = static_cast<std::size_t>(firstRow) + r;
+      stretch.rows = std::min(kRowsAStretch, static_cast<std::size_t>(rows) - r);
+      TakeRowRunsClearing(pixels.data() + r * width, width, stretch.firstRow, stretch.rows, stretch.runs);
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    for (RowStretchRuns& stretch : stretches) drawn.push_back(std::move(stretch));
+  };
+  optional<RenderedGrid> rendered = RenderGrid(root, takeBand);
   if (!rendered) return {};
   QuiltingLineRuns result;
   result.grid = GridOf(*rendered);
   const CommonTypes::SizeI size = result.grid.size;
-  result.runs = TakeLineRunsClearing(rendered->bitmap->GetData(), size);
+  if (rendered->bitmap->GetData() != nullptr && PixelCount(size) > 0)
+    result.runs = TakeRunsBesideStretches(rendered->bitmap->GetData(), size, std::move(drawn));
   // The cleared picture goes on as a fresh transparent one, its memory back to the kept
   // store when it goes.
   auto blank = std::make_unique<Graphics::CKeptColourMap32bit>();

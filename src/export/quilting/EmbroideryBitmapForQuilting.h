@@ -35,12 +35,15 @@ struct QuiltingLineRun {
   std::int32_t y, x1, x2;
 };
 
+// Runs made whole once they are sized: made without a value, a run is left unset.
+using QuiltingLineRunList = std::vector<QuiltingLineRun, UnsetValueAllocator<QuiltingLineRun>>;
+
 // The grid as the automatic route takes it, without a grid of hundreds of megabytes: its
 // line pixels as the longest runs of each row, in row order.
 struct QuiltingLineRuns {
   // Its size and mapping; pixels stay empty.
   EmbroideryBitmapForQuilting grid;
-  std::vector<QuiltingLineRun> runs;
+  QuiltingLineRunList runs;
   // The rendered picture's memory, every pixel 0 (transparent), of the grid's size: a
   // preview's blank picture already in memory.
   std::unique_ptr<Graphics::CColourMap32bit> blank;

@@ -219,7 +219,7 @@ class ExportQuiltingObj final : public IExport {
       ForEachOnCores(2, [&](std::size_t piece) {
         if (piece == 0) {
           leftovers.LetGo();
-          std::vector<QuiltingLineRun>().swap(grid->runs);
+          QuiltingLineRunList().swap(grid->runs);
         } else if (draw) {
           ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
         }

@@ -291,18 +291,28 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
       };
       const std::int64_t column =
           std::clamp<std::int64_t>(std::int64_t{position.x} - part.offset.x, 0, static_cast<std::int64_t>(width));
-      for (std::size_t row = 0; row + 1 < rowStarts.size(); ++row) {
-        const std::size_t first = rowStarts[row], last = rowStarts[row + 1];
-        if (first == last) continue;
+      // Whether the row is beyond the best, after searching it.
+      const auto rowBeyond = [&](std::size_t row) {
         const std::int64_t dy = std::int64_t{part.offset.y} + static_cast<std::int64_t>(row) - position.y;
-        if (best.part && dy * dy > best.squared) continue;
+        if (best.part && dy * dy > best.squared) return true;
+        const std::size_t first = rowStarts[row], last = rowStarts[row + 1];
+        if (first == last) return false;
         // Outwards from the position's column: past a pixel beyond the best, every
         // pixel on that side is farther still.
         const auto from = static_cast<std::size_t>(row * width + static_cast<std::size_t>(column));
         const std::size_t split = static_cast<std::size_t>(std::lower_bound(places + first, places + last, from) - places);
         for (std::size_t j = split; j < last && !beyond(j);) ++j;
         for (std::size_t j = split; j > first && !beyond(j - 1);) --j;
-      }
+        return false;
+      };
+      // Rows outwards from the position's row too: the nearest rows first make the best
+      // tight soonest, and past a row beyond it every row on that side is farther still.
+      if (rowStarts.size() < 2) continue;
+      const std::size_t rows = rowStarts.size() - 1;
+      const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(
+          std::int64_t{position.y} - part.offset.y, 0, static_cast<std::int64_t>(rows) - 1));
+      for (std::size_t row = at; row < rows && !rowBeyond(row);) ++row;
+      for (std::size_t row = at; row > 0 && !rowBeyond(row - 1);) --row;
     }
   }
   if (best.part && !measured) best.distance = Maths::DistanceBetween2Points(position, bestAt);

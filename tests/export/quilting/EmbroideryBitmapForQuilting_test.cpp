@@ -5,16 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "document/IDocument.h"
 #include "draw/BezierPath.h"
+#include "draw/Matrix3x3.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
+#include "export/ExpressEmbroideryParams.h"
+#include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
+#include "fundamentals/WorkPool.h"
+#include "zr4/emb/EmbThread.h"
 
 namespace embroidery_bitmap_for_quilting_test {
 
@@ -187,6 +196,115 @@ TEST(QuiltingLineRuns, DrawingsGiveTheGridOfTheirBitmapAndABlankPicture) {
   }
   CRoot empty;
   EXPECT_FALSE(MakeQuiltingLineRuns(empty).has_value());
+}
+
+namespace {
+
+// Drawings whose line pictures are cut in several bands on four cores: a lattice, crossing
+// lines over a tall grid with blank stretches between them, and lines under a fill.
+std::vector<std::unique_ptr<CRoot>> BandedDrawings() {
+  std::vector<std::unique_ptr<CRoot>> drawings;
+  const auto lattice = ExportTesting::GridOfFilledShapes(60);
+  ExportTesting::ShowLines(*lattice);
+  drawings.push_back(lattice->RootNode()->CloneAndFinalise());
+  auto tall = std::make_unique<CRoot>();
+  tall->ChildAdd(Polyline({{0, 0}, {300, 2600}}, FillNone, true));
+  tall->ChildAdd(Polyline({{300, 0}, {0, 2600}, {150, 2650}}, FillNone, true));
+  tall->ChildAdd(Polyline({{10, 900}, {290, 901}}, FillNone, true));
+  tall->ChildAdd(Polyline({{20, 1500}, {280, 1500}, {280, 1900}, {20, 1900}, {20, 1500}}, FillSolid, true));
+  drawings.push_back(std::move(tall));
+  return drawings;
+}
+
+}  // namespace
+
+// The line pass drawn in bands hands over each band, once, with the rows the whole picture
+// ends with; drawn whole it hands nothing.
+TEST(QuiltingLineRuns, BandsHandedOverAreTheRowsOfThePicture) {
+  for (const std::unique_ptr<CRoot>& root : BandedDrawings()) {
+    ExpressEmbroideryParams params;
+    params.outlineCreationMethod = 1;
+    params.outlineLineType = 0;
+    params.redBlueUnread = true;
+    params.threadMapper = [](std::uint8_t, std::uint8_t, std::uint8_t) {
+      return Zr4::MakeEmbThread(0, 0, 0, 40, Zr4::kMaterialRayon, "", "", "");
+    };
+    const RectF bounds = GetBBoxRecurse(*root, false, CMatrix3x3());
+    params.area = CommonTypes::RectI{static_cast<std::int32_t>(bounds.x) - 20, static_cast<std::int32_t>(bounds.y) - 20, 0, 0};
+    const SizeI size{static_cast<std::int32_t>(bounds.width) + 40, static_cast<std::int32_t>(bounds.height) + 40};
+    ExpressEmbroideryBitmaps_t plain;
+    {
+      const SharedThreadsScope pool(1);
+      plain = MakeExpressEmbroideryBitmapsWithPasses(size, *root, params, {Pass::line});
+    }
+    ASSERT_EQ(plain.layers.size(), 1u);
+    const std::uint32_t* whole = plain.layers[0].bitmap->GetData();
+    const auto width = static_cast<std::size_t>(size.width);
+    for (const unsigned threads : {1u, 2u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      struct Band {
+        std::int32_t first, rows;
+        std::vector<std::uint32_t> pixels;
+      };
+      std::mutex lock;
+      std::vector<Band> bands;
+      ExpressEmbroideryParams sinking = params;
+      sinking.lineBandRows = [&](std::int32_t first, std::int32_t rows, std::span<std::uint32_t> pixels) {
+        const std::lock_guard<std::mutex> hold(lock);
+        bands.push_back({first, rows, {pixels.begin(), pixels.end()}});
+      };
+      const ExpressEmbroideryBitmaps_t banded = MakeExpressEmbroideryBitmapsWithPasses(size, *root, sinking, {Pass::line});
+      ASSERT_EQ(banded.layers.size(), 1u);
+      const std::uint32_t* drawn = banded.layers[0].bitmap->GetData();
+      ASSERT_TRUE(std::equal(whole, whole + width * static_cast<std::size_t>(size.height), drawn)) << threads;
+      if (threads == 1) {
+        EXPECT_TRUE(bands.empty());
+        continue;
+      }
+      ASSERT_GE(bands.size(), 2u) << threads;
+      std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.first < b.first; });
+      std::int32_t next = 0;
+      for (const Band& band : bands) {
+        ASSERT_EQ(band.first, next) << threads;
+        ASSERT_EQ(band.pixels.size(), width * static_cast<std::size_t>(band.rows));
+        EXPECT_TRUE(std::equal(band.pixels.begin(), band.pixels.end(), whole + width * static_cast<std::size_t>(band.first)))
+            << "band from row " << band.first << " on " << threads;
+        next += band.rows;
+      }
+      EXPECT_EQ(next, size.height);
+    }
+  }
+}
+
+// The runs taken from the bands as they are drawn, and from the rest after, are the runs
+// of the whole grid, and the picture left behind is blank, on one core and on several.
+TEST(QuiltingLineRuns, RunsOfTheBandsAsDrawnAreThoseOfTheWholeGrid) {
+  for (const std::unique_ptr<CRoot>& root : BandedDrawings()) {
+    optional<EmbroideryBitmapForQuilting> bitmap;
+    {
+      const SharedThreadsScope pool(1);
+      bitmap = MakeEmbroideryBitmapForQuilting(*root);
+    }
+    ASSERT_TRUE(bitmap.has_value());
+    const std::vector<std::int32_t> grid(bitmap->pixels.begin(), bitmap->pixels.end());
+    const std::vector<QuiltingLineRun> plain = PlainRuns(grid, bitmap->size);
+    ASSERT_GT(plain.size(), 1000u);
+    for (const unsigned threads : {1u, 2u, 3u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      const optional<QuiltingLineRuns> runs = MakeQuiltingLineRuns(*root);
+      ASSERT_TRUE(runs.has_value());
+      ASSERT_EQ(runs->grid.size, bitmap->size);
+      ASSERT_EQ(runs->runs.size(), plain.size()) << threads;
+      for (std::size_t j = 0; j < plain.size(); ++j) {
+        ASSERT_EQ(runs->runs[j].y, plain[j].y) << j << " on " << threads;
+        ASSERT_EQ(runs->runs[j].x1, plain[j].x1) << j << " on " << threads;
+        ASSERT_EQ(runs->runs[j].x2, plain[j].x2) << j << " on " << threads;
+      }
+      ASSERT_NE(runs->blank, nullptr);
+      const std::uint32_t* data = runs->blank->GetData();
+      EXPECT_TRUE(std::all_of(data, data + grid.size(), [](std::uint32_t w) { return w == 0; })) << threads;
+    }
+  }
 }
 
 TEST(EmbroideryBitmapForQuilting, NothingToTraceGivesNoBitmap) {
