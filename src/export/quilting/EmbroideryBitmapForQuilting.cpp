@@ -9,6 +9,7 @@
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/ExpressEmbroideryParams.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 #include "export/quilting/QuiltingAsDrawn.h"
 #include "fundamentals/LargePages.h"
@@ -58,7 +59,8 @@ struct RenderedGrid {
 
 // drawnRows, where set, is handed the line pass's bands as they are drawn on the cores.
 optional<RenderedGrid> RenderGrid(const CNode& root, ExpressEmbroideryParams::BandRowsSink drawnRows = {}) {
-  const CommonTypes::RectF bounds = GetBBoxRecurse(root, false, CMatrix3x3());
+  // The paths' curves are made on the cores as they are bounded, ready for the picture's.
+  const CommonTypes::RectF bounds = DrawingBoundsOnCores(root, false);
   if (!HasPaths(bounds) || !GridFits(bounds)) return {};
 
   const float originX = bounds.x - kMargin;
