@@ -368,13 +368,33 @@ void ProducePreviewFromResultImpl(int offsetX, int offsetY, Graphics::CColourMap
   if (pixels == nullptr) return;
   // Every pixel drawn is the same black, so the lines are drawn on the cores in any order:
   // where two of them meet, both write the same word.
+  const auto width = static_cast<std::size_t>(std::max(size.width, 0));
+  const auto black = [](std::uint32_t& word) {
+    std::atomic_ref<std::uint32_t>(word).store(kBlack, std::memory_order_relaxed);
+  };
   const auto set = [&](std::int64_t x, std::int64_t y) {
     x += offsetX;
     y += offsetY;
     if (x < 0 || y < 0 || x >= size.width || y >= size.height) return;
-    std::atomic_ref<std::uint32_t>(
-        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)])
-        .store(kBlack, std::memory_order_relaxed);
+    black(pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]);
+  };
+  // A pixel and its four neighbours; away from the edges without a test of each.
+  const auto cross = [&](PointI p) {
+    const std::int64_t x = std::int64_t{p.x} + offsetX, y = std::int64_t{p.y} + offsetY;
+    if (x >= 1 && y >= 1 && x + 1 < size.width && y + 1 < size.height) {
+      std::uint32_t* at = pixels + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+      black(at[0]);
+      black(at[-1]);
+      black(at[1]);
+      black(*(at - width));
+      black(at[width]);
+      return;
+    }
+    set(p.x, p.y);
+    set(std::int64_t{p.x} - 1, p.y);
+    set(std::int64_t{p.x} + 1, p.y);
+    set(p.x, std::int64_t{p.y} - 1);
+    set(p.x, std::int64_t{p.y} + 1);
   };
 
   constexpr std::size_t kLinesAStretch = 16;
@@ -386,11 +406,7 @@ void ProducePreviewFromResultImpl(int offsetX, int offsetY, Graphics::CColourMap
         ForEachBresenhamPixel(line[j], line[j + 1], [&](PointI p) {
           if (previous && *previous == p) return;
           previous = p;
-          set(p.x, p.y);
-          set(std::int64_t{p.x} - 1, p.y);
-          set(std::int64_t{p.x} + 1, p.y);
-          set(p.x, std::int64_t{p.y} - 1);
-          set(p.x, std::int64_t{p.y} + 1);
+          cross(p);
         });
       }
       // The way from the line before, every fourth pixel.

@@ -435,4 +435,63 @@ TEST(QuiltingPreview, CrossingLinesDrawnOnFourCoresGiveThePixelsOfOne) {
   EXPECT_EQ(drawn(4), one);
 }
 
+// The strokes as a drawing of each pixel and its four neighbours, each tested against the
+// picture's edges, with the dots between lines: over lines far inside, along and across
+// the edges, at several offsets and on one core and four.
+TEST(QuiltingPreview, StrokesAreThoseOfEveryPixelAndItsNeighboursTestedAtTheEdges) {
+  std::mt19937 random(1817);
+  for (int round = 0; round < 40; ++round) {
+    const int width = std::uniform_int_distribution<int>(1, 120)(random);
+    const int height = std::uniform_int_distribution<int>(1, 90)(random);
+    const int offsetX = std::uniform_int_distribution<int>(-30, 30)(random);
+    const int offsetY = std::uniform_int_distribution<int>(-30, 30)(random);
+    // Points mostly on the picture, some on its edge rows and columns, some beyond.
+    std::uniform_int_distribution<int> kind(0, 5);
+    const auto coordinate = [&](int side, int offset) {
+      switch (kind(random)) {
+        case 0:
+          return -offset + (random() % 2 == 0 ? 0 : side - 1);
+        case 1:
+          return -offset + std::uniform_int_distribution<int>(-40, side + 40)(random);
+        default:
+          return -offset + std::uniform_int_distribution<int>(0, std::max(side - 1, 0))(random);
+      }
+    };
+    StitchLines lines(std::uniform_int_distribution<int>(1, 12)(random));
+    for (StitchLine& line : lines)
+      for (int n = std::uniform_int_distribution<int>(0, 5)(random); n > 0; --n)
+        line.push_back({coordinate(width, offsetX), coordinate(height, offsetY)});
+
+    std::vector<std::uint32_t> plain(static_cast<std::size_t>(width * height), 0u);
+    const auto set = [&](std::int64_t x, std::int64_t y) {
+      x += offsetX;
+      y += offsetY;
+      if (x >= 0 && y >= 0 && x < width && y < height) plain[static_cast<std::size_t>(y * width + x)] = 0xFF000000u;
+    };
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const StitchLine& line = lines[k];
+      for (std::size_t j = 0; j + 1 < line.size(); ++j)
+        ForEachBresenhamPixel(line[j], line[j + 1], [&](PointI p) {
+          set(p.x, p.y);
+          set(std::int64_t{p.x} - 1, p.y);
+          set(std::int64_t{p.x} + 1, p.y);
+          set(p.x, std::int64_t{p.y} - 1);
+          set(p.x, std::int64_t{p.y} + 1);
+        });
+      if (k == 0 || lines[k - 1].empty() || line.empty()) continue;
+      std::size_t index = 0;
+      ForEachBresenhamPixel(lines[k - 1].back(), line.front(), [&](PointI p) {
+        if (index++ % 4 == 0) set(p.x, p.y);
+      });
+    }
+    for (const unsigned cores : {1u, 4u}) {
+      const SharedThreadsScope pool(cores);
+      CColourMap32bit picture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0);
+      ProducePreviewFromResultImpl(offsetX, offsetY, picture, lines);
+      const std::vector<std::uint32_t> drawn(picture.GetData(), picture.GetData() + width * height);
+      ASSERT_EQ(drawn, plain) << "round " << round << " on " << cores;
+    }
+  }
+}
+
 }  // namespace quilting_as_drawn_test
