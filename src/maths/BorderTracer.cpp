@@ -579,14 +579,16 @@ void CBorderTracer::CreateControlPointsSet() {
     }
     return;
   }
-  controlPoints = borderPoints;
-  controlPointCounts = borderPointCounts;
+  // The chains are the results as they stand: taken over rather than copied, which on
+  // every core at once cost two rounds of the allocator's shared lock a trace.
+  controlPoints.swap(borderPoints);
+  controlPointCounts.swap(borderPointCounts);
   cornerMarks.assign(controlPoints.size(), allCorners ? 1 : 0);
   if (allCorners) return;
   std::vector<int> corners;
   std::size_t start = 0;
-  for (int count : borderPointCounts) {
-    FindCorners(borderPoints.data() + start, count, corners, kRawWindow, kRawLowAngle, kRawHighAngle);
+  for (int count : controlPointCounts) {
+    FindCorners(controlPoints.data() + start, count, corners, kRawWindow, kRawLowAngle, kRawHighAngle);
     for (int index : corners) cornerMarks[start + static_cast<std::size_t>(index)] = 1;
     start += static_cast<std::size_t>(count);
   }
