@@ -10,6 +10,7 @@
 #endif
 
 #include "fundamentals/Progress.h"
+#include "fundamentals/ThreadScratch.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
@@ -24,6 +25,13 @@ namespace {
 std::size_t Extent(std::int32_t low, std::int32_t high) {
   return high > low ? static_cast<std::size_t>(std::int64_t{high} - low) : 0;
 }
+
+// The mask runs a stretch of areas gathers, kept on the thread for its next stretch.
+struct MaskRuns {
+  std::vector<Maths::Sline> runs;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const { return runs.capacity() * sizeof(Maths::Sline); }
+};
 
 }  // namespace
 
@@ -86,32 +94,53 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
     std::int64_t y, x1, x2;
   };
   // Each area's runs, in row order, are found on the cores, those of a stretch of areas
-  // in one list: a list an area cost the cores more at the allocator than the gathering.
+  // in one list sized once: a list an area cost the cores more at the allocator than the
+  // gathering.
   constexpr std::size_t kAreasAStretch = 16;
   std::vector<std::vector<Run>> stretches((areas.size() + kAreasAStretch - 1) / kAreasAStretch);
   std::vector<std::size_t> ends(areas.size(), 0);  // where each area's runs end in its stretch's list
+  // The part of an area's mask inside the map, and where the mask lies in it; joining keeps
+  // areas inside areaRect, anything else is not mapped.
+  struct Window {
+    std::int64_t left, top, xFirst, xEnd, yFirst, yEnd;
+    bool Empty() const { return xFirst >= xEnd || yFirst >= yEnd; }
+  };
+  auto windowOf = [&](const CImageArea& area) {
+    const CommonTypes::SizeI size = area.mask->GetSize();
+    const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
+    const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
+    return Window{left,
+                  top,
+                  std::max<std::int64_t>(0, -left),
+                  std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left),
+                  std::max<std::int64_t>(0, -top),
+                  std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top)};
+  };
   ForEachStretchOnCores(areas.size(), kAreasAStretch, [&](std::size_t firstArea, std::size_t endArea) {
-    std::vector<Run>& out = stretches[firstArea / kAreasAStretch];
-    std::vector<Maths::Sline> runs;
+    // The mask runs of the stretch's areas one after another, then clipped into its list.
+    const ThreadScratch<MaskRuns> kept;
+    std::vector<Maths::Sline>& runs = kept->runs;
+    runs.clear();
+    std::size_t runEnds[kAreasAStretch];
     for (std::size_t i = firstArea; i < endArea; ++i) {
       const CImageArea& area = *areas[i];
-      if (area.mask) {
-        const Graphics::BWMap& mask = *area.mask;
-        const CommonTypes::SizeI size = mask.GetSize();
-        // Joining keeps areas inside areaRect; anything else is not mapped.
-        const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
-        const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
-        const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
-        const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
-        const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
-        const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
-        if (xFirst < xEnd && yFirst < yEnd) {
-          runs.clear();
-          for (std::int64_t y = yFirst; y < yEnd; ++y) mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-          for (const Maths::Sline& run : runs) {
-            const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-            if (from <= to) out.push_back({top + run.y, left + from, left + to});
-          }
+      if (area.mask)
+        if (const Window w = windowOf(area); !w.Empty())
+          for (std::int64_t y = w.yFirst; y < w.yEnd; ++y)
+            area.mask->AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+      runEnds[i - firstArea] = runs.size();
+    }
+    std::vector<Run>& out = stretches[firstArea / kAreasAStretch];
+    out.reserve(runs.size());
+    std::size_t k = 0;
+    for (std::size_t i = firstArea; i < endArea; ++i) {
+      const std::size_t end = runEnds[i - firstArea];
+      if (k < end) {
+        const Window w = windowOf(*areas[i]);
+        for (; k < end; ++k) {
+          const Maths::Sline& run = runs[k];
+          const std::int64_t from = std::max<std::int64_t>(run.x1, w.xFirst), to = std::min<std::int64_t>(run.x2, w.xEnd - 1);
+          if (from <= to) out.push_back({w.top + run.y, w.left + from, w.left + to});
         }
       }
       ends[i] = out.size();
