@@ -579,14 +579,22 @@ void CBorderTracer::CreateControlPointsSet() {
     }
     return;
   }
-  controlPoints = borderPoints;
-  controlPointCounts = borderPointCounts;
+  // The chains are the results as they stand: taken over rather than copied, which on
+  // every core at once cost two rounds of the allocator's shared lock a trace.
+  controlPoints.swap(borderPoints);
+  controlPointCounts.swap(borderPointCounts);
   cornerMarks.assign(controlPoints.size(), allCorners ? 1 : 0);
   if (allCorners) return;
-  std::vector<int> corners;
+  // Kept on the thread for its next trace, as the corner finder's sums are.
+  thread_local std::vector<int> corners;
+  struct Trim {
+    ~Trim() {
+      if (corners.capacity() > (std::size_t{1} << 16)) std::vector<int>().swap(corners);
+    }
+  } trim;
   std::size_t start = 0;
-  for (int count : borderPointCounts) {
-    FindCorners(borderPoints.data() + start, count, corners, kRawWindow, kRawLowAngle, kRawHighAngle);
+  for (int count : controlPointCounts) {
+    FindCorners(controlPoints.data() + start, count, corners, kRawWindow, kRawLowAngle, kRawHighAngle);
     for (int index : corners) cornerMarks[start + static_cast<std::size_t>(index)] = 1;
     start += static_cast<std::size_t>(count);
   }
@@ -688,6 +696,7 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
   // coordinates give the same angles as adding the window up at every point.
   // Kept on the thread for its next outline: outlines are found on every core at once.
   thread_local std::vector<std::int64_t> keptX, keptY;
+  thread_local std::vector<int> keptTies;
   std::vector<std::int64_t>& sumX = keptX;
   std::vector<std::int64_t>& sumY = keptY;
   struct Trim {
@@ -695,6 +704,7 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
       constexpr std::size_t kKept = std::size_t{1} << 16;
       if (keptX.capacity() > kKept) std::vector<std::int64_t>().swap(keptX);
       if (keptY.capacity() > kKept) std::vector<std::int64_t>().swap(keptY);
+      if (keptTies.capacity() > kKept) std::vector<int>().swap(keptTies);
     }
   } trim;
   if (window < n) {
@@ -773,7 +783,8 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     const double c = dot / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
     return c <= straightCosine;
   };
-  std::vector<int> ties;
+  std::vector<int>& ties = keptTies;
+  ties.clear();
   while (i <= last) {
     if (surelyStraight(i)) {
       ++i;

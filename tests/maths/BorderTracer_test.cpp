@@ -817,3 +817,51 @@ TEST(BorderTracer, BoxesStairsAndCombsOfLongRunsGiveTheSameShapesAsTheirBitmap) 
 }
 
 }  // namespace border_tracer_test
+
+namespace border_tracer_test {
+
+TEST(BorderTracer, OneTracerTracedAgainAndAgainGivesWhatAFreshTracerGives) {
+  using KyvSoftware::Maths::Sline;
+  // The results take over the working store: a tracer traced again must hold nothing of
+  // the last trace. Maps large and small after each other, some empty, with raw chains,
+  // every pixel a corner and fitted points, from pixels and from spans.
+  std::mt19937 random(2027);
+  CBorderTracer reused;
+  for (int round = 0; round < 400; ++round) {
+    const int w = 1 + static_cast<int>(random() % (round % 5 == 0 ? 90 : 20));
+    const int h = 1 + static_cast<int>(random() % (round % 7 == 0 ? 70 : 15));
+    Bitmap bitmap(w, h);
+    const int density = static_cast<int>(random() % 100);
+    std::vector<Sline> spans;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (static_cast<int>(random() % 100) < density) {
+          bitmap.at(x, y) = 1;
+          spans.push_back({x, x, y});
+        }
+    const bool fromSpans = round % 2 == 0;
+    const bool fitted = round % 3 == 0;
+    const bool allCorners = !fitted && round % 4 == 1;
+    const int minHole = round % 5 == 3 ? 0 : 30;
+    auto trace = [&](CBorderTracer& tracer) {
+      tracer.size = {w, h};
+      tracer.bitmap = bitmap.pixels.data();
+      tracer.createControlPoints = fitted;
+      tracer.allCorners = allCorners;
+      tracer.minHoleLength = minHole;
+      tracer.selectedLabel = 1;
+      if (fromSpans)
+        tracer.CreateBorderPointsFromSpans(spans);
+      else
+        tracer.CreateBorderPoints();
+    };
+    CBorderTracer fresh;
+    trace(fresh);
+    trace(reused);
+    ASSERT_EQ(All(reused), All(fresh)) << "round " << round;
+    EXPECT_TRUE(reused.borderPoints.empty());
+    EXPECT_TRUE(reused.borderPointCounts.empty());
+  }
+}
+
+}  // namespace border_tracer_test

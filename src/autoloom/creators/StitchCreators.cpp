@@ -52,7 +52,7 @@ std::vector<PointI> Pixels(const CBorderTracer::BorderInfo* border) {
 
 // The fill of one underlay pass over control points in picture coordinates.
 std::unique_ptr<SFillStitch> UnderlayFill(const std::vector<PointI>& points, const std::vector<int>& types,
-                                          const CITCParameters& parameters, int angle) {
+                                          const CreatorParameters& parameters, int angle) {
   auto fill = std::make_unique<SFillStitch>();
   fill->SetFillPoints(points.data(), Kinds(types), static_cast<int>(points.size()));
   fill->tileBitmapPoint = BoundsCentre(points);
@@ -264,7 +264,7 @@ void CUnderlayCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, boo
 
 CQuickTypeCreator::CQuickTypeCreator(const CITCParameters& p, ObjectType type, KyvSoftware::CImageArea* area,
                                      CBorderTracer* tracer)
-    : CBaseCreator(p), quickType(type), borderTracer(tracer) {
+    : CBaseCreator(p), quickType(type), motif(p.motif), applique(p.applique), borderTracer(tracer) {
   if (area != nullptr) areaPosition = area->position;
   SetupOutlineData(type == QuickBorder);
   if (area == nullptr) return;
@@ -347,9 +347,9 @@ void CQuickTypeCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bo
     case QuickDoubleRun: runLine(std::make_unique<ShapeListObjects::SDoubleStitch>()); break;
     case QuickTripleRun: runLine(std::make_unique<ShapeListObjects::STripleStitch>()); break;
     case QuickMotif: {
-      auto motif = std::make_unique<ShapeListObjects::SMotifLine>(points.data(), Kinds(pointTypes), n);
-      motif->SetParameters(parameters.motif);
-      line = std::move(motif);
+      auto motifLine = std::make_unique<ShapeListObjects::SMotifLine>(points.data(), Kinds(pointTypes), n);
+      motifLine->SetParameters(motif);
+      line = std::move(motifLine);
       break;
     }
     default: return;
@@ -358,7 +358,7 @@ void CQuickTypeCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bo
   line.reset();
   auto* area = dynamic_cast<ShapeListObjects::SArea*>(converted.get());
   if (area == nullptr) return;
-  if (parameters.applique->enabled) area->CopyProperties(&parameters.applique->area);
+  if (applique->enabled) area->CopyProperties(&applique->area);
   else area->appliqueMethod = ShapeListObjects::SArea::NoApplique;
   if (quickType == QuickBorder) {
     if (auto* satin = dynamic_cast<ShapeListObjects::SSatinLine*>(area->line.get()))

@@ -58,12 +58,36 @@ class CNullCreator : public CImageToCanConverter {
   bool CanStartEndBeAdjusted() const override { return true; }
 };
 
+// The values of the run's parameters that the creators read, each creator keeping its own
+// copy: thousands are made at once on every core, and the whole record's deep applique copy
+// cost each an allocator's round on the shared lock. The quick types keep what else they read.
+struct CreatorParameters {
+  explicit CreatorParameters(const CITCParameters& p)
+      : satinWidth(p.satinWidth), satinUnderlay(p.satinUnderlay), satinDensity(p.satinDensity),
+        runLength(p.runLength), travelRunLength(p.travelRunLength), fillPattern(p.fillPattern),
+        fillDensity(p.fillDensity), packingFillDensity(p.packingFillDensity), fillCompensation(p.fillCompensation),
+        fillUnderlay(p.fillUnderlay), underlayMode(p.underlayMode), reducePrecision(p.reducePrecision) {}
+
+  int satinWidth;
+  int satinUnderlay;
+  int satinDensity;
+  int runLength;
+  int travelRunLength;
+  int fillPattern;
+  int fillDensity;
+  int packingFillDensity;
+  int fillCompensation;
+  int fillUnderlay;
+  int underlayMode;
+  KyvSoftware::Maths::ReduceControlPointsPrecision reducePrecision;
+};
+
 class CBaseCreator : public CImageToCanConverter {
  public:
   explicit CBaseCreator(const CITCParameters& parameters) : parameters(parameters) {}
 
   PointI origin{0, 0};  // picture position of the area's mask (fill creators)
-  CITCParameters parameters;
+  CreatorParameters parameters;
 };
 
 class CFillCreator : public CBaseCreator {
@@ -194,6 +218,8 @@ class CQuickTypeCreator : public CBaseCreator {
   static int SmoothingWindow(int count);
 
   ObjectType quickType;
+  ShapeListObjects::MotifParameters::MotifLineParams motif;
+  CITCParameters::Applique_t applique;
   PointI areaPosition{0, 0};
   std::unique_ptr<CBorderTracer> borderTracer;
   std::vector<PointI> outlinePoints;  // area-local

@@ -10,6 +10,7 @@
 #endif
 
 #include "fundamentals/Progress.h"
+#include "fundamentals/ThreadScratch.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
@@ -24,6 +25,13 @@ namespace {
 std::size_t Extent(std::int32_t low, std::int32_t high) {
   return high > low ? static_cast<std::size_t>(std::int64_t{high} - low) : 0;
 }
+
+// The mask runs a stretch of areas gathers, kept on the thread for its next stretch.
+struct MaskRuns {
+  std::vector<Maths::Sline> runs;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const { return runs.capacity() * sizeof(Maths::Sline); }
+};
 
 }  // namespace
 
@@ -85,36 +93,65 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   struct Run {
     std::int64_t y, x1, x2;
   };
-  // Each area's runs, in row order, are found on the cores.
-  std::vector<std::vector<Run>> painted(areas.size());
-  ForEachStretchOnCores(areas.size(), 16, [&](std::size_t firstArea, std::size_t endArea) {
-    std::vector<Maths::Sline> runs;
+  // Each area's runs, in row order, are found on the cores, those of a stretch of areas
+  // in one list sized once: a list an area cost the cores more at the allocator than the
+  // gathering.
+  constexpr std::size_t kAreasAStretch = 16;
+  std::vector<std::vector<Run>> stretches((areas.size() + kAreasAStretch - 1) / kAreasAStretch);
+  std::vector<std::size_t> ends(areas.size(), 0);  // where each area's runs end in its stretch's list
+  // The part of an area's mask inside the map, and where the mask lies in it; joining keeps
+  // areas inside areaRect, anything else is not mapped.
+  struct Window {
+    std::int64_t left, top, xFirst, xEnd, yFirst, yEnd;
+    bool Empty() const { return xFirst >= xEnd || yFirst >= yEnd; }
+  };
+  auto windowOf = [&](const CImageArea& area) {
+    const CommonTypes::SizeI size = area.mask->GetSize();
+    const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
+    const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
+    return Window{left,
+                  top,
+                  std::max<std::int64_t>(0, -left),
+                  std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left),
+                  std::max<std::int64_t>(0, -top),
+                  std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top)};
+  };
+  ForEachStretchOnCores(areas.size(), kAreasAStretch, [&](std::size_t firstArea, std::size_t endArea) {
+    // The mask runs of the stretch's areas one after another, then clipped into its list.
+    const ThreadScratch<MaskRuns> kept;
+    std::vector<Maths::Sline>& runs = kept->runs;
+    runs.clear();
+    std::size_t runEnds[kAreasAStretch];
     for (std::size_t i = firstArea; i < endArea; ++i) {
       const CImageArea& area = *areas[i];
-      if (!area.mask) continue;
-      const Graphics::BWMap& mask = *area.mask;
-      const CommonTypes::SizeI size = mask.GetSize();
-      // Joining keeps areas inside areaRect; anything else is not mapped.
-      const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
-      const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
-      const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
-      const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
-      const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
-      const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
-      if (xFirst >= xEnd || yFirst >= yEnd) continue;
-      // The rows' runs are gathered first, so that the list is sized once.
-      runs.clear();
-      for (std::int64_t y = yFirst; y < yEnd; ++y) mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-      std::vector<Run>& out = painted[i];
-      out.reserve(runs.size());
-      for (const Maths::Sline& run : runs) {
-        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-        if (from <= to) out.push_back({top + run.y, left + from, left + to});
+      if (area.mask)
+        if (const Window w = windowOf(area); !w.Empty())
+          for (std::int64_t y = w.yFirst; y < w.yEnd; ++y)
+            area.mask->AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+      runEnds[i - firstArea] = runs.size();
+    }
+    std::vector<Run>& out = stretches[firstArea / kAreasAStretch];
+    out.reserve(runs.size());
+    std::size_t k = 0;
+    for (std::size_t i = firstArea; i < endArea; ++i) {
+      const std::size_t end = runEnds[i - firstArea];
+      if (k < end) {
+        const Window w = windowOf(*areas[i]);
+        for (; k < end; ++k) {
+          const Maths::Sline& run = runs[k];
+          const std::int64_t from = std::max<std::int64_t>(run.x1, w.xFirst), to = std::min<std::int64_t>(run.x2, w.xEnd - 1);
+          if (from <= to) out.push_back({w.top + run.y, w.left + from, w.left + to});
+        }
       }
+      ends[i] = out.size();
     }
   });
-  for (const std::vector<Run>& list : painted)
-    for (const Run& run : list) areaMap.WantRun(run.y, run.x1, run.x2);
+  auto runsOf = [&](std::size_t i) {
+    const Run* list = stretches[i / kAreasAStretch].data();
+    return std::pair<const Run*, const Run*>{list + (i % kAreasAStretch == 0 ? 0 : ends[i - 1]), list + ends[i]};
+  };
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    for (auto [run, end] = runsOf(i); run != end; ++run) areaMap.WantRun(run->y, run->x1, run->x2);
   areaMap.MakeWantedTiles();
   // Where masks overlap the later area owns the pixel. Bands of whole tile rows are painted
   // at once, each with its runs in list order; a few for each core.
@@ -124,10 +161,10 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::int64_t bandTileRows = bands > 0 ? (tileRows + bands - 1) / bands : 0;
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
     const std::int64_t first = static_cast<std::int64_t>(band) * bandTileRows * side, end = first + bandTileRows * side;
-    for (std::size_t i = 0; i < painted.size(); ++i) {
-      const std::vector<Run>& list = painted[i];
-      auto run = std::lower_bound(list.begin(), list.end(), first, [](const Run& r, std::int64_t y) { return r.y < y; });
-      for (; run != list.end() && run->y < end; ++run) areaMap.FillRun(run->y, run->x1, run->x2, static_cast<int>(i));
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const auto [begin, last] = runsOf(i);
+      auto run = std::lower_bound(begin, last, first, [](const Run& r, std::int64_t y) { return r.y < y; });
+      for (; run != last && run->y < end; ++run) areaMap.FillRun(run->y, run->x1, run->x2, static_cast<int>(i));
     }
   });
 }

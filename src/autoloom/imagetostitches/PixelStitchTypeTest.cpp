@@ -8,6 +8,7 @@
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 #include "autoloom/imagetostitches/ImageToCanConverter.h"
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/ThreadScratch.h"
 #include "graphics/BWMap.h"
 
 namespace KyvSoftware::ImageToStitches_DTS {
@@ -19,6 +20,17 @@ constexpr int kUndetermined = 1000;
 constexpr std::uint64_t kStrayPixels = 10;
 
 enum Cell : std::uint8_t { kClear = 0, kUncovered = 1, kCovered = 2 };
+
+// The test's lists and cells, kept on each thread for its next area: the areas are tested
+// on every core at once, where taking them afresh each time waits on the allocator's lock.
+struct TestScratch {
+  std::vector<Maths::Sline> runs, thinRuns;
+  std::vector<std::uint8_t> cells;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const {
+    return (runs.capacity() + thinRuns.capacity()) * sizeof(Maths::Sline) + cells.capacity();
+  }
+};
 
 class StretchScanner {
  public:
@@ -88,7 +100,11 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
   // row the stretches are the mask's runs, none covered yet: the pass needs no cells, and
   // a block found ends the test before any are made.
   std::uint64_t remaining = area->pixelCount;
-  std::vector<Maths::Sline> runs, thinRuns;
+  const ThreadScratch<TestScratch> scratch;
+  std::vector<Maths::Sline>& runs = scratch->runs;
+  std::vector<Maths::Sline>& thinRuns = scratch->thinRuns;
+  runs.clear();
+  thinRuns.clear();
   std::int64_t blockRow = -1, blockStart = 0, blockEnd = 0, blockCount = 0;
   bool solidBlock = false;
   const double overlap = 0.75 * wideLimit;
@@ -131,7 +147,8 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
 
   // The later passes go across rows: cells of the mask, the horizontal pass's thin
   // stretches covered.
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height), kClear);
+  std::vector<std::uint8_t>& cells = scratch->cells;
+  cells.assign(static_cast<std::size_t>(width * height), kClear);
   for (std::int64_t y = 0; y < height; ++y) {
     runs.clear();
     mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);

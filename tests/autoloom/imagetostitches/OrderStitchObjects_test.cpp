@@ -66,6 +66,45 @@ TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
   EXPECT_EQ(order.areaMap.Dense(), expected);
 }
 
+// Hundreds of areas, overlapping, of every size (some of one pixel, some wider than the
+// rest together), their runs gathered a stretch of areas at a time: the map is that of each
+// area painted in turn over the ones before, on one core and on four.
+TEST(OrderStitchObjects, AreaMapOfManyAreasIsThatOfEachPaintedInTurn) {
+  std::uint32_t seed = 11;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (const int count : {1, 15, 16, 17, 33, 300}) {
+    ImageAreaList areas;
+    for (int k = 0; k < count; ++k) {
+      const int w = 1 + next(k % 9 == 0 ? 120 : 12), h = 1 + next(k % 7 == 0 ? 90 : 12);
+      const KyvSoftware::CommonTypes::PointI at{next(150) - 20, next(110) - 10};
+      std::vector<int> grid(static_cast<std::size_t>(w * h));
+      const int density = next(4);
+      for (int& cell : grid) cell = density == 0 || next(4) < density ? 1 : 0;
+      areas.push_back(AreaFromGrid(at, w, h, grid));
+    }
+    for (const unsigned threads : {1u, 4u}) {
+      const KyvSoftware::SharedThreadsScope pool(threads);
+      COrderStitchObjects order(areas, kNoColours);
+      order.SetupWholeAreaBitmap();
+      const RectI r = order.areaRect;
+      const int width = r.right - r.left, height = r.bottom - r.top;
+      std::vector<int> expected(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
+      for (int k = 0; k < count; ++k) {
+        const CImageArea& area = *order.areas[static_cast<std::size_t>(k)];
+        const auto size = area.mask->GetSize();
+        for (int y = 0; y < size.height; ++y)
+          for (int x = 0; x < size.width; ++x)
+            if (area.mask->GetPixel(x, y) != 0)
+              expected[static_cast<std::size_t>((area.position.y + y - r.top) * width + area.position.x + x - r.left)] = k;
+      }
+      ASSERT_EQ(order.areaMap.Dense(), expected) << count << " areas, " << threads << " threads";
+    }
+  }
+}
+
 TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
   // 0 and 1 side by side, 2 touching 1 only at a corner, 3 apart.
   ImageAreaList areas{Block({0, 0}, 2, 2), Block({2, 0}, 2, 2), Block({4, 2}, 2, 2), Block({0, 5}, 2, 2)};

@@ -2,10 +2,12 @@
 // millimetre (thin 8, wide 80) unless a case says otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AreaListFixture.h"
@@ -116,6 +118,66 @@ TEST(PixelStitchTypeTest, RandomShapesKnownAnswers) {
     }
   }
   EXPECT_EQ(answers, "urruuururufuruufuuuruurruuruururuuururuuruuuuruuuufurrurururuuruuuruuuuuuururuufruuuuruuuuuuuuuuuuuuuuuruurrururuuu");
+}
+
+// The test keeps its lists and cells on the thread from one area to the next: areas one
+// after another on one thread, in either order, answer as each does on a thread of its own.
+TEST(PixelStitchTypeTest, AreasAfterOthersOnOneThreadAnswerAsEachAlone) {
+  std::uint32_t seed = 77;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  struct Case {
+    std::shared_ptr<CImageArea> area;
+    double thin, wide;
+  };
+  std::vector<Case> cases;
+  for (int round = 0; round < 90; ++round) {
+    // Large and small in turn, so that a kept list is longer than the next area needs.
+    const int w = 1 + next(round % 2 == 0 ? 220 : 25), h = 1 + next(round % 3 == 0 ? 200 : 25);
+    const int kind = next(4);
+    const double cx = next(w), cy = next(h), r = 2 + next(100), band = 1 + next(12);
+    auto area = Shape(w, h, [&](int x, int y) {
+      const double d = std::hypot(x - cx, y - cy);
+      switch (kind) {
+        case 0: return d <= r;
+        case 1: return d <= r && d >= r - band;
+        case 2: return std::abs(x - cx) <= band || std::abs(y - cy) <= band;
+        default: return (x / 3 + y / 2) % 4 != 0;
+      }
+    });
+    cases.push_back({area, 4.0 + next(8), 20.0 + next(90)});
+  }
+  // Answers that hang on a few pixels, between the others.
+  const std::shared_ptr<CImageArea> close[] = {
+      BlocksAndThinPixels(1, 81),   BlocksAndThinPixels(1, 80), BlocksAndThinPixels(10, 810),
+      BlocksAndThinPixels(11, 891), Block({0, 0}, 100, 83),    Block({0, 0}, 100, 82),
+      Shape(150, 150, [](int x, int y) { return x == y; }),
+      Shape(60, 60, [](int x, int y) { return x < 5 || y < 5 || x >= 55 || y >= 55; })};
+  // Each after a line whose thin stretches cover rows the next area has too.
+  for (std::size_t k = 0; k < std::size(close); ++k) {
+    const auto at = cases.begin() + static_cast<std::ptrdiff_t>(11 * k + 3);
+    cases.insert(cases.insert(at, Case{Block({0, 0}, 1 + static_cast<int>(k % 2), 200), 8.0, 80.0}) + 1,
+                 Case{close[k], 8.0, 80.0});
+  }
+  cases.push_back({Block({0, 0}, 1, 1), 8.0, 80.0});
+  std::vector<int> alone(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    std::thread([&, i] { alone[i] = FastTestRunningOrFillType(cases[i].area.get(), cases[i].thin, cases[i].wide); })
+        .join();
+  std::vector<int> forward(cases.size()), backward(cases.size());
+  std::thread([&] {
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      forward[i] = FastTestRunningOrFillType(cases[i].area.get(), cases[i].thin, cases[i].wide);
+    for (std::size_t i = cases.size(); i-- > 0;)
+      backward[i] = FastTestRunningOrFillType(cases[i].area.get(), cases[i].thin, cases[i].wide);
+  }).join();
+  EXPECT_EQ(forward, alone);
+  EXPECT_EQ(backward, alone);
+  // Every answer is met, so that each pass's lists are used.
+  for (const int answer : {kRun, kFill, kUndetermined})
+    EXPECT_NE(std::find(alone.begin(), alone.end(), answer), alone.end()) << answer;
 }
 
 TEST(PixelStitchTypeTest, BlockNeedsMoreRowsThanTheWideLimit) {
