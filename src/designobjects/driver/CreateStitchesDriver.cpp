@@ -548,6 +548,9 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
                   [](bool, const CEmbStitch&, const CEmbThread*) {}, false);
 
   ReserveForCaches(flat, design);
+  const auto* plain = typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)
+                          ? static_cast<const KyvSoftware::Zr4::CEmbSubDesign*>(&design)
+                          : nullptr;
   bool firstObject = true;
   PointI needle{0, 0};
   std::vector<CEmbStitch> heldBack;
@@ -586,9 +589,14 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
         // The object's colour change takes the place of the design's last one.
         design.PopLastStitch();
       } else {
-        KyvSoftware::optional<CEmbThread> previousThread;
-        if (const std::uint64_t colours = design.GetColourCount(); colours > 0) {
-          previousThread = design.GetColour(colours - 1);
+        // A plain design's last thread is read in place rather than copied.
+        KyvSoftware::optional<CEmbThread> copied;
+        const CEmbThread* previousThread = nullptr;
+        if (plain != nullptr) {
+          if (!plain->Colours().empty()) previousThread = &plain->Colours().back();
+        } else if (const std::uint64_t colours = design.GetColourCount(); colours > 0) {
+          copied = design.GetColour(colours - 1);
+          previousThread = &*copied;
         }
         const PointI start = stitches.front().position;
         ProcessGapBeforeCurrentObject(design, start, stitches, threads, previousThread, heldBack,

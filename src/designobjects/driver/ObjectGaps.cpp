@@ -1,5 +1,6 @@
 #include "designobjects/driver/ObjectGaps.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "maths/PlanarGeometry.h"
@@ -20,14 +21,16 @@ struct ProcessGapSettings {
   double tieLength;
   bool afterStop;    // the design ended with a stop when the join began
   bool afterColour;  // ... with a colour change, or one was placed at start
-  KyvSoftware::optional<CEmbThread> previousThread;  // the thread the next object sews with
+  bool feltingNeedle;  // the thread the next object sews with is a felting needle's
 };
 
-bool UsesFeltingNeedle(const ProcessGapSettings& settings) {
-  if (!settings.previousThread.has_value()) return false;
-  const auto& effect = settings.previousThread->colourEffect;
+bool IsFeltingNeedle(const CEmbThread* thread) {
+  if (thread == nullptr) return false;
+  const auto& effect = thread->colourEffect;
   return effect != nullptr && effect->Type() == KyvSoftware::Zr4::CE_FeltingNeedle::kType;
 }
+
+bool UsesFeltingNeedle(const ProcessGapSettings& settings) { return settings.feltingNeedle; }
 
 void EraseFront(std::vector<CEmbStitch>& stitches) { stitches.erase(stitches.begin()); }
 void EraseFront(StitchesOfCache& stitches) { ++stitches.first; }
@@ -53,7 +56,7 @@ template <class Stitches>
 void PlaceOwnColour(IEmbSubDesign& design, ProcessGapSettings& settings, Stitches& stitches,
                     std::vector<CEmbThread>& threads) {
   design.AddColourStitch(threads.front(), settings.start);
-  settings.previousThread = threads.front();
+  settings.feltingNeedle = IsFeltingNeedle(&threads.front());
   EraseFront(stitches);
   threads.erase(threads.begin());
   settings.afterColour = true;
@@ -178,6 +181,12 @@ void ProcessGap_MainCase_SmallGap(IEmbSubDesign& design, ProcessGapSettings& set
 
 KyvSoftware::optional<CEmbStitch> LastStitch(const IEmbSubDesign& design) {
   KyvSoftware::optional<CEmbStitch> last;
+  // A join asks for it several times an object: a plain design answers from its list.
+  if (typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)) {
+    const auto& stitches = static_cast<const KyvSoftware::Zr4::CEmbSubDesign&>(design).Stitches();
+    if (!stitches.empty()) last = stitches.back();
+    return last;
+  }
   design.VisitStitchesR([&last](const CEmbStitch& stitch, unsigned, unsigned) {
     last = stitch;
     return IEmbSubDesign::VisitContinuation::Stop;
@@ -189,7 +198,7 @@ namespace {
 
 template <class Stitches>
 void ProcessGapOf(IEmbSubDesign& design, const PointI& start, Stitches& stitches, std::vector<CEmbThread>& threads,
-                  const KyvSoftware::optional<CEmbThread>& previousThread, std::vector<CEmbStitch>& heldBack,
+                  const CEmbThread* previousThread, std::vector<CEmbStitch>& heldBack,
                   const bool& ties, const int& trimLength, const double& tieLength) {
   const auto last = LastStitch(design);
   // Only this copy of start is used: the caller's may lie in the object's stitches, whose
@@ -199,7 +208,7 @@ void ProcessGapOf(IEmbSubDesign& design, const PointI& start, Stitches& stitches
                               tieLength,
                               last.has_value() && last->type == EmbStitchType::Stop,
                               last.has_value() && last->type == EmbStitchType::ColourChange,
-                              previousThread};
+                              IsFeltingNeedle(previousThread)};
   if (settings.afterColour) ProcessGap_AfterColourChange(design, settings, stitches, threads);
   if (settings.afterStop) ProcessGap_AfterStop(design, settings);
   if (settings.ties && (settings.afterStop || settings.afterColour)) {
@@ -229,12 +238,21 @@ void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
                                    const KyvSoftware::optional<CEmbThread>& previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,
                                    const int& trimLength, const double& tieLength) {
-  ProcessGapOf(design, start, stitches, threads, previousThread, heldBack, ties, trimLength, tieLength);
+  ProcessGapOf(design, start, stitches, threads, previousThread ? &*previousThread : nullptr, heldBack, ties,
+               trimLength, tieLength);
 }
 
 void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
                                    std::vector<CEmbThread>& threads,
                                    const KyvSoftware::optional<CEmbThread>& previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength) {
+  ProcessGapOf(design, start, stitches, threads, previousThread ? &*previousThread : nullptr, heldBack, ties,
+               trimLength, tieLength);
+}
+
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
+                                   std::vector<CEmbThread>& threads, const CEmbThread* previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,
                                    const int& trimLength, const double& tieLength) {
   ProcessGapOf(design, start, stitches, threads, previousThread, heldBack, ties, trimLength, tieLength);

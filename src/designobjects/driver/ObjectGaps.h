@@ -55,6 +55,12 @@ void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, S
                                    const KyvSoftware::optional<CEmbThread>& previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,
                                    const int& trimLength, const double& tieLength);
+// The same with the thread in use read in place (null for none) before the join changes
+// the design.
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
+                                   std::vector<CEmbThread>& threads, const CEmbThread* previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength);
 
 // With ties, a tie-off toward the newest earlier stitch at least tieLength away (none
 // when there is none); with trim, then a trim at the last stitch. Nothing after a colour

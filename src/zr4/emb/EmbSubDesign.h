@@ -159,6 +159,7 @@ class CEmbSubDesign : public IEmbSubDesign {
   // would otherwise copy each twice or call back for each; the colours stay.
   std::vector<CEmbStitch> TakeStitches() { return std::exchange(m_stitches, {}); }
   const std::vector<CEmbStitch>& Stitches() const { return m_stitches; }
+  const std::vector<CEmbThread>& Colours() const { return m_colours; }
   void PutStitches(std::vector<CEmbStitch> stitches) { m_stitches = std::move(stitches); }
 
  private:

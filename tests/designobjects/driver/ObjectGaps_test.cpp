@@ -473,3 +473,84 @@ TEST(ProcessGapBeforeCurrentObject, OverTheCacheInPlaceAsOverACopy) {
 }
 
 }  // namespace object_gaps_test
+
+namespace object_gaps_test {
+
+namespace {
+
+// A design that answers only through the sub-design's interface: not read in place.
+struct DesignThroughItsInterface : CEmbSubDesign {
+  using CEmbSubDesign::CEmbSubDesign;
+};
+
+}  // namespace
+
+// Random designs and next objects as above: a plain design's last stitch taken from its
+// list and its last thread read in place give the join that a design read only through its
+// interface, with its thread copied, gets: the same stitches, payloads, palette, threads and
+// held back stitches, felting threads in the palette and in the object among them.
+TEST(ProcessGapBeforeCurrentObject, APlainDesignReadInPlaceJoinsAsThroughItsInterface) {
+  std::size_t felting = 0;
+  for (unsigned seed = 0; seed < 600; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed + 7919);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto stitches = [&](int count) {
+      std::vector<CEmbStitch> out;
+      for (int i = 0; i < count; ++i) {
+        const int type = pick(7);
+        CEmbStitch s = Stitch(pick(40), pick(40),
+                              type == 0 ? EmbStitchType::ColourChange
+                              : type == 1 ? EmbStitchType::Stop
+                              : type == 2 ? EmbStitchType::Trim
+                                          : EmbStitchType::Normal);
+        if (s.type != EmbStitchType::ColourChange && pick(3) == 0)
+          s.payload = std::make_unique<StopData>("p" + std::to_string(i));
+        out.push_back(std::move(s));
+      }
+      return out;
+    };
+    const std::vector<CEmbStitch> before = stitches(pick(8));
+    std::vector<CEmbThread> designThreads;
+    for (int i = pick(4); i > 0; --i) designThreads.push_back(pick(2) == 0 ? Felting() : NamedThread("d" + std::to_string(i)));
+    std::vector<CEmbStitch> next = stitches(1 + pick(12));
+    std::vector<CEmbThread> nextThreads;
+    for (int i = pick(3); i > 0; --i) nextThreads.push_back(pick(4) == 0 ? Felting() : NamedThread("n" + std::to_string(i)));
+    const std::vector<CEmbStitch> held = stitches(pick(3));
+    const bool ties = pick(4) != 0;
+    const int trimLength = 3 + pick(40);
+
+    const CEmbSubDesign made = Design(before, designThreads);
+    CEmbSubDesign plain = made;
+    DesignThroughItsInterface through;
+    static_cast<CEmbSubDesign&>(through) = made;
+    const optional<CEmbThread> copied = LastThread(through);
+    if (copied.has_value() && copied->colourEffect != nullptr) ++felting;
+    const CEmbThread* inPlace = plain.Colours().empty() ? nullptr : &plain.Colours().back();
+
+    std::vector<CEmbStitch> plainHeld = held, throughHeld = held;
+    std::vector<CEmbThread> plainThreads = nextThreads, throughThreads = nextThreads;
+    StitchesOfCache plainCache{next.data(), next.data() + next.size()};
+    StitchesOfCache throughCache = plainCache;
+    ProcessGapBeforeCurrentObject(plain, next.front().position, plainCache, plainThreads, inPlace, plainHeld, ties,
+                                  trimLength, 8.0);
+    ProcessGapBeforeCurrentObject(through, next.front().position, throughCache, throughThreads, copied, throughHeld,
+                                  ties, trimLength, 8.0);
+    const auto& a = plain.Stitches();
+    const auto& b = static_cast<const CEmbSubDesign&>(through).Stitches();
+    ASSERT_EQ(Values(a), Values(b));
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].payload.get() != nullptr, b[i].payload.get() != nullptr) << i;
+    EXPECT_EQ(Palette(plain), Palette(through));
+    EXPECT_EQ(plainCache.first, throughCache.first);
+    EXPECT_EQ(Values(plainHeld), Values(throughHeld));
+    ASSERT_EQ(plainThreads.size(), throughThreads.size());
+    for (std::size_t i = 0; i < plainThreads.size(); ++i)
+      EXPECT_EQ(plainThreads[i].serialNumber, throughThreads[i].serialNumber);
+    const auto lastPlain = LastStitch(plain), lastThrough = LastStitch(through);
+    ASSERT_EQ(lastPlain.has_value(), lastThrough.has_value());
+    EXPECT_EQ(ValueOf(*lastPlain), ValueOf(*lastThrough));
+  }
+  EXPECT_GT(felting, 50u);
+}
+
+}  // namespace object_gaps_test
