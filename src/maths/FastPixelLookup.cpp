@@ -214,12 +214,16 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
             : at >= static_cast<std::int64_t>(m_rowAtCount) ? rowsEnd
                                                              : rowsBegin + m_rowAt[static_cast<std::size_t>(at)];
   }
+  // No point of a row lies nearer than the row itself: a row as far as the best so far
+  // could only tie with it, and once a best is held a tie changes nothing.
   for (const Row* row = lower; row != rowsEnd; ++row) {
-    if (std::int64_t{row->y} - p.y > best) break;  // no row further down can beat the estimate
+    const std::int64_t dy = std::int64_t{row->y} - p.y;
+    if (dy > best || (dy == best && bestPoint != nullptr)) break;
     visitRow(row, std::false_type{});
   }
   for (const Row* row = lower; row != rowsBegin; --row) {
-    if (std::int64_t{p.y} - row[-1].y > best) break;
+    const std::int64_t dy = std::int64_t{p.y} - row[-1].y;
+    if (dy > best || (dy == best && bestPoint != nullptr)) break;
     visitRow(row - 1, std::true_type{});
   }
   return bestPoint == nullptr ? 0 : static_cast<int>(bestPoint - m_base);
