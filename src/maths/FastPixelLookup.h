@@ -25,8 +25,9 @@ class CFastPixelLookup {
 
   // The memory it keeps for the next SetPoints.
   std::size_t HeldBytes() const {
-    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) +
-           m_runs.capacity() * sizeof(Run) + m_rowAt.capacity() * sizeof(m_rowAt[0]);
+    return (m_order.capacity() + m_rowAt.capacity() + m_rowEnd.capacity()) * sizeof(std::uint32_t) +
+           m_rows.capacity() * sizeof(Row) + m_runs.capacity() * sizeof(Run) +
+           m_keys.capacity() * sizeof(std::uint64_t);
   }
 
   // |dx| + |dy| - min(|dx|, |dy|) / 2, the half rounded down.
@@ -57,17 +58,25 @@ class CFastPixelLookup {
   // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
   int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
 
-  // The caller's points by y, then x, then address. A lookup set again keeps its memory.
-  std::vector<const CommonTypes::PointI*> m_index;
-  const CommonTypes::PointI* const* m_end = nullptr;
+  // Rows and places of the points put in order of y, then x, then index.
+  void Build();
+
+  // A lookup set again keeps its memory; the vectors only grow, their first counts in use.
   const CommonTypes::PointI* m_base = nullptr;
+  int m_count = 0;
   std::vector<Row> m_rows;  // by y, then one more holding the end of the runs
   std::vector<Run> m_runs;
+  std::uint32_t m_rowCount = 0;  // without the one more
   // When the rows lie close together: for each y from the first row's, the first row at
   // or below it, so that a query finds its row without a search.
   std::vector<std::uint32_t> m_rowAt;
+  std::size_t m_rowAtCount = 0;
   std::int32_t m_top = 0;
-  int m_count = 0;
+  // Working memory of the ordering: indices of the points by row, the end of each row
+  // among them, and a long row's keys.
+  std::vector<std::uint32_t> m_order;
+  std::vector<std::uint32_t> m_rowEnd;
+  std::vector<std::uint64_t> m_keys;
 };
 
 }  // namespace KyvSoftware::Maths

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -216,6 +217,67 @@ TEST(FastPixelLookup, PixelLinesHintedByTheLastAnswerMatchThePlainSearch) {
         hint = lookup.GetNearestPoint(p, hint);
         ASSERT_EQ(hint, static_cast<int>(expected)) << shape.length << " query " << p.x << "," << p.y;
         ASSERT_EQ(lookup.GetNearestPoint(p), hint);
+      }
+    }
+  }
+}
+
+// One lookup set again and again, its sets counted out by rows or sorted by turns (a span
+// of rows just within and just past four times the points and 64), with long rows,
+// repeated places, a single point and rows near the ends of the int range: every answer
+// is the plain search's, whatever the sets before it left in its memory.
+TEST(FastPixelLookup, SetsCountedOrSortedByTurnsAnswerAsThePlainSearch) {
+  std::uint32_t seed = 2027;
+  auto next = [&seed](std::int64_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::int64_t>((seed >> 4) % static_cast<std::uint32_t>(range));
+  };
+  struct Case {
+    int count;
+    std::int64_t width, rows;  // rows the points are spread over
+    std::int64_t top;
+    std::int64_t every = 1;  // only every such row holds points
+  };
+  const Case cases[] = {
+      {1, 10, 1, 0},
+      {40, 8, 224, -50},          // span 223: within 4 * 40 + 64
+      {40, 8, 226, -50},          // span 225: past it, sorted
+      {300, 400, 3, 7},           // rows of a hundred places and more
+      {300, 12, 5, -3},           // crowded: repeated places in long rows
+      {120, 30, 1 << 22, 0},      // scattered far apart
+      {60, 20, 200, INT_MAX - 199},
+      {60, 20, 300, INT_MIN},
+      {2, 1, 2, 0},
+      {500, 3, 2100, 100},        // span 2099: within 4 * 500 + 64, rows mostly empty
+      {300, 3, 401, -20, 5},      // repeated places in rows between empty ones
+  };
+  CFastPixelLookup reused;
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      std::vector<PointI> points;
+      for (int i = 0; i < c.count; ++i) {
+        // The first and the last point pin the span of rows.
+        const std::int64_t row = i == 0 ? 0 : i == c.count - 1 ? c.rows - 1 : next(c.rows) / c.every * c.every;
+        points.push_back({static_cast<std::int32_t>(next(c.width) - c.width / 2),
+                          static_cast<std::int32_t>(c.top + row)});
+      }
+      reused.SetPoints(points.data(), c.count);
+      CFastPixelLookup fresh;
+      fresh.SetPoints(points.data(), c.count);
+      for (int q = 0; q < 400; ++q) {
+        const std::int64_t y = c.top + next(c.rows + 8) - 4;
+        const PointI p{static_cast<std::int32_t>(next(2 * c.width + 4) - c.width - 2),
+                       static_cast<std::int32_t>(std::clamp<std::int64_t>(y, INT_MIN, INT_MAX))};
+        const int expected = static_cast<int>(PlainNearest(points, p));
+        ASSERT_EQ(reused.GetNearestPoint(p), expected) << c.count << " points over " << c.rows << " rows";
+        ASSERT_EQ(fresh.GetNearestPoint(p), expected);
+        ASSERT_EQ(reused.GetNearestPoint(p, q % c.count), expected);
+        std::size_t slow = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+          if (CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y) <
+              CFastPixelLookup::ApproxDistance(points[slow].x - p.x, points[slow].y - p.y))
+            slow = i;
+        ASSERT_EQ(*reused.GetNearestPointSlow(p), static_cast<int>(slow));
       }
     }
   }
