@@ -77,8 +77,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       const CNode& live = *kid;
       const bool unchanged = before != nullptr && (UnchangedSince(live, before->generation, *before->copy) ||
                                                    SameSubtree(live, *before->copy, kNodeSelected));
-      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone());
-      children.push_back({copy, live.GetFlags()});
+      children.push_back({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
@@ -87,6 +86,11 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
           ++same;
           continue;
         }
+      }
+      // Its entry shares the copy the capture holds.
+      std::shared_ptr<CNode> copy = children.back().copy;
+      if (!anew && at < m_copies.size()) {
+        Copy& entry = m_copies[at];
         // The child of the place copied anew, or a child new to the captures in the place
         // of one that left, the count the same (a group made of one child, or dissolved):
         // its entry is replaced where it is.

@@ -54,6 +54,9 @@ bool SameUuid(const KyvSoftware::UUID& a, const KyvSoftware::UUID& b) {
   return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
+// Up to this many selected UUIDs, comparing each row with every one costs less than a hash.
+constexpr std::size_t kFewSelectedUuids = 4;
+
 FilmstripTreeVC::UuidList Sorted(FilmstripTreeVC::UuidList list) {
   std::sort(list.begin(), list.end());
   return list;
@@ -245,6 +248,21 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
   std::size_t unselected = 0;
   for (std::size_t i = 0; i < count; ++i) unselected += selectedAt(i) ? 0 : 1;
   if (unselected == 0) return;
+  // A few selected UUIDs, mostly one, are compared with each row directly: a set costs a
+  // hash a row.
+  if (selected.size() <= kFewSelectedUuids) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (selectedAt(i)) continue;
+      const UUID& uuid = uuidAt(i);
+      for (const UUID* one : selected) {
+        if (SameUuid(*one, uuid)) {
+          selectAt(i);
+          break;
+        }
+      }
+    }
+    return;
+  }
   std::unordered_set<UUID, UuidHash> selectedSet;
   selectedSet.reserve(selected.size());
   for (const UUID* uuid : selected) selectedSet.insert(*uuid);

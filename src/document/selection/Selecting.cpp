@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "document/DocumentNotifications.h"
 #include "document/canvas/SelectionTool.h"
@@ -203,8 +204,16 @@ namespace {
 // Below the root only; a dry run only looks.
 bool SetSelectedBelowRoot(CNode& root, bool selected, EDryRun run) {
   bool changed = false;
-  for (const auto& child : root.GetKids()) {
+  // Read through const: only the flags set below write the drawing.
+  for (const auto& child : std::as_const(root).GetKids()) {
     if (!child) continue;
+    // Most children are paths: no walk of their own.
+    if (std::as_const(*child).GetKids().empty()) {
+      if (IsSelected(*child) == selected) continue;
+      if (IsDryRun(run)) return true;
+      changed |= SetSelected(*child, selected);
+      continue;
+    }
     for (CNode& node : NodeRange(*child)) {
       if (IsSelected(node) == selected) continue;
       if (IsDryRun(run)) return true;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
+#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +283,67 @@ TEST(SelectAllAndNone, ChangeEveryNodeBelowTheRoot) {
   EXPECT_EQ(d.Selected(), Names{L"root"});
   EXPECT_FALSE(d.Selection().SelectNone(nullptr, EDryRun::DryRun));
   EXPECT_EQ(log.events.size(), 2u);
+}
+
+// Drawings of paths at the top and in groups nested up to three deep, their flags drawn
+// at random: Select All and Select None set every node below the root and no other, answer
+// whether a flag changed, and a dry run, or a run that changes nothing, writes nothing.
+TEST(SelectAllAndNone, EveryNodeBelowTheRootOfRandomDrawingsWhateverItsPlace) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int drawing = 0; drawing < 60; ++drawing) {
+    auto document = MakeDocument();
+    CRoot& root = Root(*document);
+    // Whether each node is to be selected, drawn with the node.
+    std::function<void(CGroupBase&, int)> fill = [&](CGroupBase& parent, int depth) {
+      const std::uint32_t kids = next(drawing % 3 == 0 ? 2u : 6u);
+      for (std::uint32_t k = 0; k < kids; ++k) {
+        std::shared_ptr<CNode> kid;
+        if (depth < 3 && next(3) == 0) {
+          auto group = std::make_shared<CGroup>();
+          fill(*group, depth + 1);
+          kid = std::move(group);
+        } else {
+          kid = Square(static_cast<float>(next(500)), static_cast<float>(next(500)), 10);
+        }
+        if (next(2) == 0) kid->AddFlags(kNodeSelected);
+        parent.ChildAdd(std::move(kid));
+      }
+    };
+    fill(root, 0);
+    if (drawing % 5 == 0) root.AddFlags(kNodeSelected);
+    const DrawNodeFlags rootFlags = root.GetFlags();
+    for (const bool all : {true, false, false, true, true}) {
+      SCOPED_TRACE(std::to_string(drawing) + (all ? " all" : " none"));
+      std::vector<DrawNodeFlags> flags;
+      bool differs = false;
+      for (const CNode& n : NodeRangeC(root)) {
+        flags.push_back(n.GetFlags());
+        if (&n != &root) differs = differs || IsSelected(n) != all;
+      }
+      const auto run = [&](EDryRun r) {
+        return all ? document->Selection()->SelectAll(nullptr, r) : document->Selection()->SelectNone(nullptr, r);
+      };
+      const std::uint64_t generation = std::as_const(root).GetGeneration();
+      EXPECT_EQ(run(EDryRun::DryRun), differs);
+      std::size_t i = 0;
+      for (const CNode& n : NodeRangeC(root)) EXPECT_EQ(n.GetFlags(), flags[i++]);
+      EXPECT_EQ(root.GetGeneration(), generation);
+      EXPECT_EQ(run(EDryRun::Perform), differs);
+      for (const CNode& n : NodeRangeC(root)) {
+        if (&n != &root) {
+          EXPECT_EQ(IsSelected(n), all);
+        }
+      }
+      EXPECT_EQ(root.GetFlags(), rootFlags);
+      if (!differs) {
+        EXPECT_EQ(root.GetGeneration(), generation);
+      }
+    }
+  }
 }
 
 TEST(SelectAllAndNone, TheToolSwitchComesWhetherOrNotAnythingChanged) {

@@ -585,6 +585,48 @@ TEST_F(FilmstripTreeTest, ARowIsSelectedWhereANodeOfItsUuidIsSelected) {
   }
 }
 
+// Paths at the top sharing UUIDs at random, none to a dozen of them selected: each row
+// shows selected exactly when a selected node, the root included, has its UUID.
+TEST_F(FilmstripTreeTest, RowsOfRandomSharedUuidsShowSelectedAsTheirUuidIsWhateverHowManyAreSelected) {
+  Document* document = NewDocument();
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  std::vector<RI::CNode*> paths;
+  for (int i = 0; i < 30; ++i) {
+    auto p = Path(static_cast<float>(100 * (i % 6)), static_cast<float>(100 * (i / 6)), L"p");
+    paths.push_back(p.get());
+    root.ChildAdd(p);
+  }
+  std::uint32_t seed = 5;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 40; ++round) {
+    // A few UUIDs shared by several paths each, the root's among them now and then.
+    for (RI::CNode* path : paths) {
+      const std::uint32_t pick = next(10);
+      if (pick < 3) path->SetUuid(paths[pick]->GetUuid());
+      if (pick == 3 && round % 4 == 0) path->SetUuid(root.GetUuid());
+    }
+    RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+    for (RI::CNode& node : RI::NodeRange(static_cast<RI::CNode&>(root))) node.RemoveFlags(RI::kNodeSelected);
+    const std::uint32_t count = next(13);
+    for (std::uint32_t k = 0; k < count; ++k) paths[next(30)]->AddFlags(RI::kNodeSelected);
+    if (round % 5 == 0) root.AddFlags(RI::kNodeSelected);
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    std::set<int> expected;
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+      for (const RI::CNode& node : RI::NodeRangeC(static_cast<const RI::CNode&>(root))) {
+        if ((node.GetFlags() & RI::kNodeSelected) != 0 && node.GetUuid() == paths[row]->GetUuid()) {
+          expected.insert(static_cast<int>(row));
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(SelectedRows(*document), expected) << "round " << round << ", " << count << " selected";
+  }
+}
+
 // Notices with nothing written between them read the drawing as the last did; the root's
 // own flag, which gives no node a new generation, selects the rows of its UUID as well.
 TEST_F(FilmstripTreeTest, NoticesOfAnUnwrittenDrawingShowWhatItsRootsFlagAndNodesSelect) {
