@@ -21,6 +21,7 @@ namespace {
 
 thread_local ReturnFreeMemoryAside* t_aside = nullptr;
 thread_local int t_keeping = 0;
+thread_local int t_keepingOnEveryPool = 0;
 
 void ReturnNow() noexcept {
 #if defined(__GLIBC__)
@@ -31,6 +32,7 @@ void ReturnNow() noexcept {
 }  // namespace
 
 void ReturnFreeMemory() noexcept {
+  if (t_keepingOnEveryPool > 0) return;
   if (t_keeping > 0 && WorkPool::Shared().Threads() < 2) return;
   if (t_aside != nullptr) {
     t_aside->Start(nullptr);
@@ -91,6 +93,10 @@ void ReturnFreeMemoryAside::Start(std::function<void()> release) noexcept {
 KeepFreeMemoryOnOneThread::KeepFreeMemoryOnOneThread() noexcept { ++t_keeping; }
 
 KeepFreeMemoryOnOneThread::~KeepFreeMemoryOnOneThread() { --t_keeping; }
+
+KeepFreeMemory::KeepFreeMemory() noexcept { ++t_keepingOnEveryPool; }
+
+KeepFreeMemory::~KeepFreeMemory() { --t_keepingOnEveryPool; }
 
 void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_DONTNEED)

@@ -55,6 +55,17 @@ class KeepFreeMemoryOnOneThread {
   KeepFreeMemoryOnOneThread& operator=(const KeepFreeMemoryOnOneThread&) = delete;
 };
 
+// While one lives on a thread, that thread's ReturnFreeMemory calls do nothing, whatever
+// the pool: for a step whose later parts take back what its earlier ones free, on every
+// core, and after whose end its caller returns the memory once.
+class KeepFreeMemory {
+ public:
+  KeepFreeMemory() noexcept;
+  ~KeepFreeMemory();
+  KeepFreeMemory(const KeepFreeMemory&) = delete;
+  KeepFreeMemory& operator=(const KeepFreeMemory&) = delete;
+};
+
 // The pages wholly inside [data, data + bytes) of a block its owner is about to free, and
 // that nothing reads again, given back to the system a slice at a time, for a block of
 // 32 MiB or more, which the allocator unmaps when it is freed (nothing for a smaller one,

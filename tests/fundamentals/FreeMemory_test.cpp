@@ -132,6 +132,36 @@ TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
 #endif
 }
 
+// Kept, the free memory stays where it is on a pool of one thread and of four, also within
+// a keeping on one thread; once the keeping has ended it goes back as ever.
+TEST(KeepFreeMemory, OnEveryPoolTheMemoryStaysUntilTheKeepingEnds) {
+#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
+#elif defined(__GLIBC__) && defined(__linux__)
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  for (const unsigned threads : {1u, 4u}) {
+    const SharedThreadsScope pool(threads);
+    const KeepFreeMemoryOnOneThread onOne;
+    {
+      const auto kept = HeapWithHoles();
+      const std::size_t before = ResidentPages();
+      {
+        const KeepFreeMemory keep;
+        ReturnFreeMemory();
+      }
+      EXPECT_GT(ResidentPages() + pagesIn64MiB / 8, before) << threads;
+    }
+    if (threads == 1) continue;
+    const auto kept = HeapWithHoles();
+    const std::size_t before = ResidentPages();
+    ReturnFreeMemory();
+    EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before);
+  }
+#else
+  GTEST_SKIP() << "memory is returned with glibc on Linux only";
+#endif
+}
+
 // What a return takes with it is let go on the return's thread, before the return: aside,
 // on a thread other than the caller's and done once Wait returns, with the pages it freed
 // back; in place, before the call comes back. Each release runs once, also when a second

@@ -161,9 +161,15 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
                                          copy, pictureOptions, preferences, parameters, threads, areas);
   if (!set) return {};
   ThrowIfStopRequested();
-  // Its warnings do not matter: whatever lines it made are taken.
-  AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created, &list,
-                                                   nullptr);
+  {
+    // Its later steps take back what its earlier ones free, on the cores as on one: a
+    // return between them cost the calling thread tens of milliseconds and held the peak
+    // no lower.
+    const KeepFreeMemory keep;
+    // Its warnings do not matter: whatever lines it made are taken.
+    AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created,
+                                                     &list, nullptr);
+  }
   // The sizing's passes on the cores leave their freed stitches in every thread's pool.
   if (WorkPool::Shared().Threads() > 1) ReturnFreeMemory();
   return SatinLineShapes(list, created, transform);
