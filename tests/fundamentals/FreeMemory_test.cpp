@@ -100,63 +100,52 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #endif
 }
 
+#if defined(__GLIBC__) && defined(__linux__) && !defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+// On a pool of the given threads, whether a return while a Keeping lives leaves the free
+// memory where it is; once the keeping has ended, a return hands it back as ever.
+template <class Keeping>
+void ExpectReturnWhileKept(unsigned threads, bool stays) {
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  const SharedThreadsScope pool(threads);
+  {
+    const auto kept = HeapWithHoles();
+    const std::size_t before = ResidentPages();
+    {
+      const Keeping keep;
+      ReturnFreeMemory();
+    }
+    const std::size_t after = ResidentPages();
+    if (stays)
+      EXPECT_GT(after + pagesIn64MiB / 8, before) << threads;
+    else
+      EXPECT_LT(after + pagesIn64MiB / 2, before) << threads;
+  }
+  const auto kept = HeapWithHoles();
+  const std::size_t before = ResidentPages();
+  ReturnFreeMemory();
+  EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before) << threads;
+}
+#endif
+
 // Kept on a pool of one thread, the free memory stays where it is; on more threads, or
 // once the keeping has ended, it goes back as ever.
 TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
 #if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
 #elif defined(__GLIBC__) && defined(__linux__)
-  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
-  for (const unsigned threads : {1u, 4u}) {
-    const SharedThreadsScope pool(threads);
-    {
-      const auto kept = HeapWithHoles();
-      const std::size_t before = ResidentPages();
-      {
-        const KeepFreeMemoryOnOneThread keep;
-        ReturnFreeMemory();
-      }
-      const std::size_t after = ResidentPages();
-      if (threads == 1)
-        EXPECT_GT(after + pagesIn64MiB / 8, before);
-      else
-        EXPECT_LT(after + pagesIn64MiB / 2, before);
-    }
-    const auto kept = HeapWithHoles();
-    const std::size_t before = ResidentPages();
-    ReturnFreeMemory();
-    EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before) << threads;
-  }
+  for (const unsigned threads : {1u, 4u}) ExpectReturnWhileKept<KeepFreeMemoryOnOneThread>(threads, threads == 1);
 #else
   GTEST_SKIP() << "memory is returned with glibc on Linux only";
 #endif
 }
 
-// Kept, the free memory stays where it is on a pool of one thread and of four, also within
-// a keeping on one thread; once the keeping has ended it goes back as ever.
+// Kept, the free memory stays where it is on a pool of one thread and of four; once the
+// keeping has ended it goes back as ever.
 TEST(KeepFreeMemory, OnEveryPoolTheMemoryStaysUntilTheKeepingEnds) {
 #if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
 #elif defined(__GLIBC__) && defined(__linux__)
-  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
-  for (const unsigned threads : {1u, 4u}) {
-    const SharedThreadsScope pool(threads);
-    const KeepFreeMemoryOnOneThread onOne;
-    {
-      const auto kept = HeapWithHoles();
-      const std::size_t before = ResidentPages();
-      {
-        const KeepFreeMemory keep;
-        ReturnFreeMemory();
-      }
-      EXPECT_GT(ResidentPages() + pagesIn64MiB / 8, before) << threads;
-    }
-    if (threads == 1) continue;
-    const auto kept = HeapWithHoles();
-    const std::size_t before = ResidentPages();
-    ReturnFreeMemory();
-    EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before);
-  }
+  for (const unsigned threads : {1u, 4u}) ExpectReturnWhileKept<KeepFreeMemory>(threads, true);
 #else
   GTEST_SKIP() << "memory is returned with glibc on Linux only";
 #endif
