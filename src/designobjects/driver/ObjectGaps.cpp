@@ -243,15 +243,6 @@ void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
 }
 
 void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
-                                   std::vector<CEmbThread>& threads,
-                                   const KyvSoftware::optional<CEmbThread>& previousThread,
-                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
-                                   const int& trimLength, const double& tieLength) {
-  ProcessGapOf(design, start, stitches, threads, previousThread ? &*previousThread : nullptr, heldBack, ties,
-               trimLength, tieLength);
-}
-
-void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
                                    std::vector<CEmbThread>& threads, const CEmbThread* previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,
                                    const int& trimLength, const double& tieLength) {

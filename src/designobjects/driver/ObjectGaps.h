@@ -50,13 +50,7 @@ struct StitchesOfCache {
   const CEmbStitch* begin() const { return first; }
   const CEmbStitch* end() const { return last; }
 };
-void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
-                                   std::vector<CEmbThread>& threads,
-                                   const KyvSoftware::optional<CEmbThread>& previousThread,
-                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
-                                   const int& trimLength, const double& tieLength);
-// The same with the thread in use read in place (null for none) before the join changes
-// the design.
+// The thread in use is read in place (null for none) before the join changes the design.
 void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
                                    std::vector<CEmbThread>& threads, const CEmbThread* previousThread,
                                    std::vector<CEmbStitch>& heldBack, const bool& ties,

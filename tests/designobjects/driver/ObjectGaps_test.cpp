@@ -460,8 +460,8 @@ TEST(ProcessGapBeforeCurrentObject, OverTheCacheInPlaceAsOverACopy) {
     ProcessGapBeforeCurrentObject(copyDesign, next.front().position, copy, copyThreads, previous, copyHeld, ties,
                                   trimLength, 8.0);
     StitchesOfCache inPlace{next.data(), next.data() + next.size()};
-    ProcessGapBeforeCurrentObject(inPlaceDesign, next.front().position, inPlace, inPlaceThreads, previous,
-                                  inPlaceHeld, ties, trimLength, 8.0);
+    ProcessGapBeforeCurrentObject(inPlaceDesign, next.front().position, inPlace, inPlaceThreads,
+                                  previous ? &*previous : nullptr, inPlaceHeld, ties, trimLength, 8.0);
     EXPECT_EQ(Values(StitchesOf(inPlaceDesign)), Values(StitchesOf(copyDesign)));
     EXPECT_EQ(Palette(inPlaceDesign), Palette(copyDesign));
     EXPECT_EQ(Values(std::vector<CEmbStitch>(inPlace.begin(), inPlace.end())), Values(copy));
@@ -534,8 +534,8 @@ TEST(ProcessGapBeforeCurrentObject, APlainDesignReadInPlaceJoinsAsThroughItsInte
     StitchesOfCache throughCache = plainCache;
     ProcessGapBeforeCurrentObject(plain, next.front().position, plainCache, plainThreads, inPlace, plainHeld, ties,
                                   trimLength, 8.0);
-    ProcessGapBeforeCurrentObject(through, next.front().position, throughCache, throughThreads, copied, throughHeld,
-                                  ties, trimLength, 8.0);
+    ProcessGapBeforeCurrentObject(through, next.front().position, throughCache, throughThreads,
+                                  copied ? &*copied : nullptr, throughHeld, ties, trimLength, 8.0);
     const auto& a = plain.Stitches();
     const auto& b = static_cast<const CEmbSubDesign&>(through).Stitches();
     ASSERT_EQ(Values(a), Values(b));
