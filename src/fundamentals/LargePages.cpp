@@ -143,6 +143,7 @@ class Store {
   bool Give(Kept& kept, std::size_t smallest) noexcept {
     if (kept.bytes < smallest || kept.bytes > kMostBytesKept) return false;
     std::vector<Kept> older;
+    bool waitsForever = false;
     {
       const std::lock_guard<std::mutex> guard(m_lock);
       if (!StartThread()) return false;
@@ -151,6 +152,7 @@ class Store {
       } catch (...) {
         return false;
       }
+      waitsForever = m_waitsForever;
       kept.given = Clock::now();
       m_bytes += kept.bytes;
       m_kept.push_back(std::move(kept));
@@ -165,7 +167,10 @@ class Store {
         m_kept.erase(m_kept.begin());
       }
     }
-    m_wake.notify_all();
+    // Only the thread's wait on an empty store lasts until woken: a block given now is due
+    // after every block kept, so a wait for the first due stays right. Woken on every give,
+    // the thread took the store's lock from the threads giving and taking on the cores.
+    if (waitsForever) m_wake.notify_all();
     for (Kept& k : older) Free(k);
     return true;
   }
@@ -212,7 +217,9 @@ class Store {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
       if (m_kept.empty()) {
+        m_waitsForever = true;
         m_wake.wait(lock);
+        m_waitsForever = false;
         continue;
       }
       Clock::time_point due = Clock::time_point::max();
@@ -250,6 +257,7 @@ class Store {
   std::size_t m_bytes = 0;
   std::chrono::milliseconds m_idle = kDefaultIdleTime;
   bool m_started = false;
+  bool m_waitsForever = false;
 };
 
 // Sets [data, data + count) to value, on the cores for a large store.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,59 @@ TEST_F(KeptMemoryTest, WhatIsKeptGoesAfterTheIdleTimeWithoutAnyFurtherCall) {
   const auto again = std::chrono::steady_clock::now() + 5s;
   while (KeptMemory::BytesKept() != 0 && std::chrono::steady_clock::now() < again) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(KeptMemory::BytesKept(), 0u);
+}
+
+// Whatever the store held when a block came back (nothing, with the thread asleep until woken,
+// or blocks due before it, or a block since taken whose due the thread still waits for),
+// every block goes once its idle time has passed.
+TEST_F(KeptMemoryTest, BlocksGivenAndTakenInEveryOrderAllGoAfterTheIdleTime) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  const auto allGone = [] {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (KeptMemory::BytesKept() != 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    return KeptMemory::BytesKept() == 0;
+  };
+  struct Case {
+    const char* name;
+    int given;      // blocks given back in turn
+    int takenBack;  // of them taken again at once, the newest first
+    int givenAfter;  // blocks given back after the takes
+  };
+  static constexpr Case kCases[] = {
+      {"one into an empty store", 1, 0, 0},
+      {"several in turn", 4, 0, 0},
+      {"one taken back, another given", 1, 1, 1},
+      {"all taken back, several given", 3, 3, 2},
+      {"some taken back, one given", 4, 2, 1},
+  };
+  KeptMemory::SetIdleTime(60ms);
+  for (const Case& c : kCases) {
+    for (const bool settled : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (settled ? ", the thread asleep" : ", right after the last"));
+      // Asleep: everything kept before has gone, so the thread waits for a block to come.
+      if (settled) {
+        ASSERT_TRUE(allGone());
+        std::this_thread::sleep_for(20ms);
+      }
+      std::vector<void*> taken;
+      for (int i = 0; i < c.given; ++i) {
+        ScratchMemory::Give(::operator new(kBlock), kBlock);
+        std::this_thread::sleep_for(5ms);
+      }
+      for (int i = 0; i < c.takenBack; ++i) {
+        std::size_t capacity = 0;
+        void* block = KeptMemory::TakeBlock(kBlock, capacity);
+        ASSERT_NE(block, nullptr);
+        taken.push_back(block);
+      }
+      for (int i = 0; i < c.givenAfter && i < static_cast<int>(taken.size()); ++i) {
+        std::this_thread::sleep_for(10ms);
+        ScratchMemory::Give(taken[static_cast<std::size_t>(i)], kBlock);
+      }
+      for (std::size_t i = static_cast<std::size_t>(c.givenAfter); i < taken.size(); ++i) ::operator delete(taken[i]);
+      EXPECT_TRUE(allGone()) << KeptMemory::BytesKept() << " bytes still kept";
+    }
+  }
 }
 
 TEST_F(KeptMemoryTest, NeverHoldsMoreThanItsLimitTheOldestGoingFirst) {
