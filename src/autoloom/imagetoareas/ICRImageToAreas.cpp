@@ -155,7 +155,8 @@ bool CICRImageToAreas::FindAreas(std::size_t minPixels, std::uint32_t options) {
   m_sizeTaken = true;
   if (!FillAreaList()) return false;
   if (minPixels != 0 && !ReduceAndMergeAreasWithIndexArray(minPixels)) return false;
-  return FindMergedAreasLayers();
+  // The layers read the areas and change none of them.
+  return !layersWanted || FindMergedAreasLayers();
 }
 
 namespace {

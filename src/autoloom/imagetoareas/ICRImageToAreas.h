@@ -182,6 +182,8 @@ class CICRImageToAreas {
   // When set (to colourMap's own picture), its pixels may be written over once their runs
   // are read: the index map of the small-area merge then takes their memory.
   CColourMap32bit* pictureToWriteOver = nullptr;
+  // Cleared by a caller that drops every layer's record: FindAreas then makes no layers.
+  bool layersWanted = true;
   AreaList areas;                              // in the order found; absorbed ones stay, merged
   AreaList layers;
   std::uint32_t backgroundColour = 0xFFFFFFFFu;  // none

@@ -747,6 +747,62 @@ TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
   }
 }
 
+TEST(ICRImageToAreas, WithoutLayersTheAreasAndRecordsAreThoseMadeBesideTheLayers) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+    std::size_t threshold;
+    std::uint32_t options;
+  };
+  const Case cases[] = {{40, 30, 3, 6, 0, 1},     {60, 50, 4, 9, 5, 1},    {1, 1, 1, 1, 0, 1},
+                        {80, 3, 2, 40, 3, 3},     {70, 60, 5, 3, 20, 0},   {300, 200, 3, 2, 6, 1},
+                        {250, 260, 4, 3, 3, 3},   {220, 220, 6, 2, 1, 1},  {90, 90, 2, 90, 50, 1}};
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
+  const auto seen = [](const CICRImageToAreas::AreaList& list) {
+    Seen out;
+    for (const auto& area : list) {
+      std::vector<std::uint32_t> lines;
+      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
+    }
+    return out;
+  };
+  const std::vector<ColourData> colours(8);
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 17 + 3);
+    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t i = 0; i < k.width * k.height;) {
+      const std::uint32_t value = 1 + random() % k.values;
+      for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
+    }
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(testing::Message() << "case " << c << ", threads " << threads);
+      const SharedThreadsScope pool(threads);
+      CICRImageToAreas with(&picture), without(&picture);
+      with.backgroundColour = without.backgroundColour = 1;
+      without.layersWanted = false;
+      const bool found = with.FindAreas(k.threshold, k.options);
+      ASSERT_EQ(without.FindAreas(k.threshold, k.options), found);
+      EXPECT_TRUE(without.layers.empty());
+      EXPECT_TRUE(seen(without.areas) == seen(with.areas));
+      ImageAreaList all, some;
+      ASSERT_EQ(without.ConvertTo(colours, some, 0.1f), with.ConvertTo(colours, all, 0.1f));
+      ASSERT_EQ(some.size() + with.layers.size(), all.size());
+      for (std::size_t i = 0; i < some.size(); ++i) {
+        const CImageArea& a = *all[with.layers.size() + i];
+        const CImageArea& b = *some[i];
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.seedPoint, b.seedPoint) << i;
+        EXPECT_EQ(a.pixelCount, b.pixelCount) << i;
+        EXPECT_EQ(a.flags, b.flags) << i;
+        EXPECT_EQ(a.colourIndex, b.colourIndex) << i;
+        EXPECT_EQ(a.mask->bits, b.mask->bits) << i;
+      }
+    }
+  }
+}
+
 TEST(ICRImageToAreas, EmptyPictures) {
   const CColourMap32bit noColumns(0, 5, 0);
   const CColourMap32bit noRows(5, 0, 0);
