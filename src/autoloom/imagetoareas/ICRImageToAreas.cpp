@@ -775,11 +775,19 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // Cells the areas first held cannot: areas of one value one above the other were found as
   // one. So every touch has an absorbed cell on one side, and the absorbed areas' runs
   // against the rows above and below find them all.
-  std::vector<std::uint32_t> root(areas.size()), colourOf(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i) root[i] = owner(static_cast<std::uint32_t>(i));
+  // An area is taken in only at its own turn, the turns in the order of the areas, and
+  // into one live then, which it names (or one that took that in): that one was taken in
+  // at a later turn, so lies later in the list, or never. Only a root's value is read. Both
+  // lists are made on the cores, fresh memory and all.
+  const auto root = std::make_unique_for_overwrite<std::uint32_t[]>(areas.size());
+  const auto colourOf = std::make_unique_for_overwrite<std::uint32_t[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) colourOf[i] = areas[i]->colour;
+    for (std::size_t i = from; i < to; ++i) {
+      root[i] = static_cast<std::uint32_t>(i);
+      colourOf[i] = slots[i].absorbed ? 0 : areas[i]->colour;
+    }
   });
+  RootsOfTakings(areas.size(), [&slots](std::size_t i) { return slots[i].into; }, root.get());
   using Touch = std::pair<std::uint32_t, std::uint32_t>;
   const std::size_t pieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
   std::vector<std::vector<Touch>> touches(pieces);

@@ -586,6 +586,56 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   EXPECT_GT(joins, 100u);
 }
 
+// Roots of random takings in, chains of every length among them, each area taken in by
+// one later in the list or by one never taken in: those of following each chain to its end.
+TEST(ICRImageToAreas, RootsOfTakingsInAreTheEndsOfTheirChains) {
+  struct Case {
+    std::size_t count;
+    unsigned takenInOfTen;  // how many areas of ten are taken in
+    std::size_t reach;      // how far ahead a taker lies at most
+  };
+  const Case cases[] = {{1, 0, 1},      {1, 10, 1},     {2, 5, 1},        {7, 10, 1},     {50, 9, 2},
+                        {300, 5, 300},  {1000, 8, 3},   {1000, 10, 1000}, {4096, 6, 17},  {20000, 9, 5}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 7 + 1);
+    // From the last back: an area is taken in by one later that is taken in in turn, or by
+    // one that never is (anywhere in the list, then kept so); the last is never taken in.
+    std::vector<std::uint32_t> into(k.count);
+    std::vector<std::uint8_t> state(k.count, 0);  // 1 taken in, 2 never taken in
+    for (std::size_t i = k.count; i-- > 0;) {
+      into[i] = static_cast<std::uint32_t>(i);
+      if (state[i] == 2 || i + 1 == k.count || random() % 10 >= k.takenInOfTen) {
+        state[i] = 2;
+        continue;
+      }
+      state[i] = 1;
+      into[i] = static_cast<std::uint32_t>(i + 1 + random() % std::min(k.reach, k.count - i - 1));
+      if (state[into[i]] == 2 && random() % 2 == 0) {
+        std::size_t other = random() % k.count;
+        while (state[other] == 1 || other == i) other = (other + 1) % k.count;
+        state[other] = 2;
+        into[i] = static_cast<std::uint32_t>(other);
+      }
+    }
+    std::vector<std::uint32_t> root(k.count);
+    for (std::size_t i = 0; i < k.count; ++i) root[i] = static_cast<std::uint32_t>(i);
+    CICRImageToAreas::RootsOfTakings(k.count, [&into](std::size_t i) { return into[i]; }, root.data());
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < k.count; ++i) {
+      std::uint32_t end = into[i];
+      std::size_t length = 0;
+      for (std::uint32_t at = static_cast<std::uint32_t>(i); into[at] != at; at = into[at]) end = into[at], ++length;
+      longest = std::max(longest, length);
+      ASSERT_EQ(root[i], end) << i;
+    }
+    if (k.count >= 300 && k.takenInOfTen >= 8) {
+      EXPECT_GT(longest, 5u);
+    }
+  }
+}
+
 // Large areas that take in thousands of small ones (specks of other values strewn over
 // two large fields, some specks touching specks, some touching both fields) end as the
 // plain way leaves them, on one core and on four: the same runs in the same order, boxes,
