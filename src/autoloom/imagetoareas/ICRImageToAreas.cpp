@@ -408,6 +408,11 @@ bool CICRImageToAreas::FillAreaList() {
   std::vector<std::size_t> at(found.size() + 1, areas.size());
   for (std::size_t slot = 0; slot < found.size(); ++slot) at[slot + 1] = at[slot] + found[slot].size();
   const std::size_t from = at.front(), count = at.back() - from;
+  // Hundreds of thousands of entries: their fresh memory faulted in on the cores.
+  if (at.back() > areas.capacity() && count >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2) {
+    areas.reserve(at.back());
+    FaultInOnCores(areas.data() + from, count * sizeof(AreaList::value_type), std::size_t{1} << 20);
+  }
   areas.resize(at.back());
   const auto place = [&](std::size_t first, std::size_t end) {
     std::size_t slot = static_cast<std::size_t>(std::upper_bound(at.begin(), at.end(), first) - at.begin()) - 1;
