@@ -43,6 +43,18 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
   });
 }
 
+// v (empty) made count zeros, its fresh memory faulted in on the cores first where it is
+// large: the zeros then cost the calling thread a write alone.
+template <class T>
+void ZerosFaultedInOnCores(std::vector<T>& v, std::size_t count) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (count > v.capacity() && count * sizeof(T) >= kPiece && WorkPool::Shared().Threads() >= 2) {
+    v.reserve(count);
+    FaultInOnCores(v.data(), count * sizeof(T), kPiece);
+  }
+  v.resize(count);
+}
+
 // The indices of the areas of list that keep holds for, in order. A pass over a picture's
 // areas misses the cache at every one: on the cores in pieces, each piece's in turn.
 template <class Keep>
@@ -512,7 +524,8 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   if (size.width <= 0 || size.height <= 0) return false;
   // Each area's pixels and whether it holds runs to take in, read on the cores: a pass over
   // the areas misses the cache at every one.
-  std::vector<std::uint64_t> pixels(areas.size());
+  std::vector<std::uint64_t> pixels;
+  ZerosFaultedInOnCores(pixels, areas.size());
   std::vector<std::uint8_t> state(areas.size());  // 0 no area, 1 an area, 2 one holding runs back
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
@@ -655,7 +668,8 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // (its runs and their order are as they were, and every cell before that neighbour is
   // its own) and the neighbour's owner is another area.
   constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> first(small.size());
+  std::vector<std::uint32_t> first;
+  ZerosFaultedInOnCores(first, small.size());
   ForEachPieceOfAreas(small.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       std::size_t n = 0;
@@ -823,8 +837,11 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     }
   });
   // Sets of areas joined by touches; an area touching none of its value is joined to none.
-  std::vector<std::uint32_t> set(areas.size());
-  for (std::size_t i = 0; i < set.size(); ++i) set[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> set;
+  ZerosFaultedInOnCores(set, areas.size());
+  ForEachPieceOfAreas(set.size(), [&set](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) set[i] = static_cast<std::uint32_t>(i);
+  });
   const auto head = [&set](std::uint32_t i) {
     while (set[i] != i) {
       set[i] = set[set[i]];
