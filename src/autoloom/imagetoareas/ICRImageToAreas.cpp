@@ -43,6 +43,18 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
   });
 }
 
+// v (empty) made count zeros, its fresh memory faulted in on the cores first where it is
+// large: the zeros then cost the calling thread a write alone.
+template <class T>
+void ZerosFaultedInOnCores(std::vector<T>& v, std::size_t count) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (count > v.capacity() && count * sizeof(T) >= kPiece && WorkPool::Shared().Threads() >= 2) {
+    v.reserve(count);
+    FaultInOnCores(v.data(), count * sizeof(T), kPiece);
+  }
+  v.resize(count);
+}
+
 // The indices of the areas of list that keep holds for, in order. A pass over a picture's
 // areas misses the cache at every one: on the cores in pieces, each piece's in turn.
 template <class Keep>
@@ -155,7 +167,8 @@ bool CICRImageToAreas::FindAreas(std::size_t minPixels, std::uint32_t options) {
   m_sizeTaken = true;
   if (!FillAreaList()) return false;
   if (minPixels != 0 && !ReduceAndMergeAreasWithIndexArray(minPixels)) return false;
-  return FindMergedAreasLayers();
+  // The layers read the areas and change none of them.
+  return !layersWanted || FindMergedAreasLayers();
 }
 
 namespace {
@@ -407,6 +420,11 @@ bool CICRImageToAreas::FillAreaList() {
   std::vector<std::size_t> at(found.size() + 1, areas.size());
   for (std::size_t slot = 0; slot < found.size(); ++slot) at[slot + 1] = at[slot] + found[slot].size();
   const std::size_t from = at.front(), count = at.back() - from;
+  // Hundreds of thousands of entries: their fresh memory faulted in on the cores.
+  if (at.back() > areas.capacity() && count >= 2 * kAreasAPiece && WorkPool::Shared().Threads() >= 2) {
+    areas.reserve(at.back());
+    FaultInOnCores(areas.data() + from, count * sizeof(AreaList::value_type), std::size_t{1} << 20);
+  }
   areas.resize(at.back());
   const auto place = [&](std::size_t first, std::size_t end) {
     std::size_t slot = static_cast<std::size_t>(std::upper_bound(at.begin(), at.end(), first) - at.begin()) - 1;
@@ -506,7 +524,8 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   if (size.width <= 0 || size.height <= 0) return false;
   // Each area's pixels and whether it holds runs to take in, read on the cores: a pass over
   // the areas misses the cache at every one.
-  std::vector<std::uint64_t> pixels(areas.size());
+  std::vector<std::uint64_t> pixels;
+  ZerosFaultedInOnCores(pixels, areas.size());
   std::vector<std::uint8_t> state(areas.size());  // 0 no area, 1 an area, 2 one holding runs back
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
@@ -649,7 +668,8 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // (its runs and their order are as they were, and every cell before that neighbour is
   // its own) and the neighbour's owner is another area.
   constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> first(small.size());
+  std::vector<std::uint32_t> first;
+  ZerosFaultedInOnCores(first, small.size());
   ForEachPieceOfAreas(small.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       std::size_t n = 0;
@@ -774,11 +794,19 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // Cells the areas first held cannot: areas of one value one above the other were found as
   // one. So every touch has an absorbed cell on one side, and the absorbed areas' runs
   // against the rows above and below find them all.
-  std::vector<std::uint32_t> root(areas.size()), colourOf(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i) root[i] = owner(static_cast<std::uint32_t>(i));
+  // An area is taken in only at its own turn, the turns in the order of the areas, and
+  // into one live then, which it names (or one that took that in): that one was taken in
+  // at a later turn, so lies later in the list, or never. Only a root's value is read. Both
+  // lists are made on the cores, fresh memory and all.
+  const auto root = std::make_unique_for_overwrite<std::uint32_t[]>(areas.size());
+  const auto colourOf = std::make_unique_for_overwrite<std::uint32_t[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) colourOf[i] = areas[i]->colour;
+    for (std::size_t i = from; i < to; ++i) {
+      root[i] = static_cast<std::uint32_t>(i);
+      colourOf[i] = slots[i].absorbed ? 0 : areas[i]->colour;
+    }
   });
+  RootsOfTakings(areas.size(), [&slots](std::size_t i) { return slots[i].into; }, root.get());
   using Touch = std::pair<std::uint32_t, std::uint32_t>;
   const std::size_t pieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
   std::vector<std::vector<Touch>> touches(pieces);
@@ -809,8 +837,11 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     }
   });
   // Sets of areas joined by touches; an area touching none of its value is joined to none.
-  std::vector<std::uint32_t> set(areas.size());
-  for (std::size_t i = 0; i < set.size(); ++i) set[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> set;
+  ZerosFaultedInOnCores(set, areas.size());
+  ForEachPieceOfAreas(set.size(), [&set](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) set[i] = static_cast<std::uint32_t>(i);
+  });
   const auto head = [&set](std::uint32_t i) {
     while (set[i] != i) {
       set[i] = set[set[i]];

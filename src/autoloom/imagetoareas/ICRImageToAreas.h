@@ -173,6 +173,16 @@ class CICRImageToAreas {
                      std::map<std::int32_t, std::int32_t>& positions, float mmPerPixel);
   // The record of an area with its flags, apart from its colour.
   std::unique_ptr<CImageArea> MakeRecord(const CICRArea* entry, float mmPerPixel) const;
+  // Each area's root among areas taken in by others: into(i) names the area that took i in,
+  // or i itself for one never taken in, and one that took another in was taken in later
+  // (so lies later in the list) or never. root[i] is i on entry for every i.
+  template <class Into>
+  static void RootsOfTakings(std::size_t count, const Into& into, std::uint32_t* root) {
+    for (std::size_t i = count; i-- > 0;) {
+      const std::uint32_t n = into(i);
+      if (n != i) root[i] = root[n];
+    }
+  }
   // Gives the record its colour and appends it; false when the colour is not in colours.
   static bool AddRecord(std::unique_ptr<CImageArea> record, const CICRArea* entry,
                         const std::vector<ColourData>& colours, ImageAreaList& list,
@@ -182,6 +192,8 @@ class CICRImageToAreas {
   // When set (to colourMap's own picture), its pixels may be written over once their runs
   // are read: the index map of the small-area merge then takes their memory.
   CColourMap32bit* pictureToWriteOver = nullptr;
+  // Cleared by a caller that drops every layer's record: FindAreas then makes no layers.
+  bool layersWanted = true;
   AreaList areas;                              // in the order found; absorbed ones stay, merged
   AreaList layers;
   std::uint32_t backgroundColour = 0xFFFFFFFFu;  // none

@@ -104,12 +104,13 @@ std::unique_ptr<CColourMap32bit> CreateThreadLayer(const CColourMap32bit* pictur
 
 // ConvertImageToAreas; with over (the picture itself, which nobody reads afterwards) the
 // remapped colours, the palette positions and the area search's index map are written over
-// its pixels rather than into pictures of their own.
+// its pixels rather than into pictures of their own. Without layersWanted no underlay
+// layers are made, for a caller that drops their records.
 bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
                              const ImageOptions::CPictureOptions& options,
                              const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
                              const RemapList& remap, const ColourList& colours, const CITCParameters& p,
-                             ImageAreaList& areas);
+                             ImageAreaList& areas, bool layersWanted);
 
 bool SetupImageAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
                          const ImageOptions::CPictureOptions& options,
@@ -128,8 +129,9 @@ bool SetupImageAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
     colours.push_back(NearestThread(pixel & 0xFFFFFFu, 1));
     remap.emplace_back(pixel, position++);
   }
+  // Trace keeps no underlay area's record (PrepareAreasForCreationType): none is made.
   if (!ConvertImageToAreasOver(picture, over, options, KyvSoftware::optional<ImageOptions::CBackgroundOptions>(),
-                               remap, colours, p, areas))
+                               remap, colours, p, areas, p.creationType != CITCParameters::TraceCreation))
     return false;
   PrepareAreasForCreationType(preferences, p.creationType, colours, areas);
   return true;
@@ -197,7 +199,7 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
                          const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
                          const RemapList& remap, const ColourList& colours, const CITCParameters& p,
                          ImageAreaList& areas) {
-  return ConvertImageToAreasOver(picture, nullptr, options, background, remap, colours, p, areas);
+  return ConvertImageToAreasOver(picture, nullptr, options, background, remap, colours, p, areas, true);
 }
 
 namespace {
@@ -206,7 +208,7 @@ bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* ov
                              const ImageOptions::CPictureOptions& options,
                              const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
                              const RemapList& remap, const ColourList& colours, const CITCParameters& p,
-                             ImageAreaList& areas) {
+                             ImageAreaList& areas, bool layersWanted) {
   const std::uint32_t mode = static_cast<std::uint32_t>(AreaFinderOptions(background, p.creationType));
   ColourRange pal, target;
   for (const auto& [colour, index] : remap) {
@@ -291,6 +293,7 @@ bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* ov
   CICRImageToAreas finder(reduced);
   // The palette positions are read no more once their runs are found.
   finder.pictureToWriteOver = reduced;
+  finder.layersWanted = layersWanted;
   for (const auto& entry : pal) {
     if (entry.first.ToABGR() == bg) {
       finder.backgroundColour = entry.second;

@@ -586,6 +586,56 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   EXPECT_GT(joins, 100u);
 }
 
+// Roots of random takings in, chains of every length among them, each area taken in by
+// one later in the list or by one never taken in: those of following each chain to its end.
+TEST(ICRImageToAreas, RootsOfTakingsInAreTheEndsOfTheirChains) {
+  struct Case {
+    std::size_t count;
+    unsigned takenInOfTen;  // how many areas of ten are taken in
+    std::size_t reach;      // how far ahead a taker lies at most
+  };
+  const Case cases[] = {{1, 0, 1},      {1, 10, 1},     {2, 5, 1},        {7, 10, 1},     {50, 9, 2},
+                        {300, 5, 300},  {1000, 8, 3},   {1000, 10, 1000}, {4096, 6, 17},  {20000, 9, 5}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 7 + 1);
+    // From the last back: an area is taken in by one later that is taken in in turn, or by
+    // one that never is (anywhere in the list, then kept so); the last is never taken in.
+    std::vector<std::uint32_t> into(k.count);
+    std::vector<std::uint8_t> state(k.count, 0);  // 1 taken in, 2 never taken in
+    for (std::size_t i = k.count; i-- > 0;) {
+      into[i] = static_cast<std::uint32_t>(i);
+      if (state[i] == 2 || i + 1 == k.count || random() % 10 >= k.takenInOfTen) {
+        state[i] = 2;
+        continue;
+      }
+      state[i] = 1;
+      into[i] = static_cast<std::uint32_t>(i + 1 + random() % std::min(k.reach, k.count - i - 1));
+      if (state[into[i]] == 2 && random() % 2 == 0) {
+        std::size_t other = random() % k.count;
+        while (state[other] == 1 || other == i) other = (other + 1) % k.count;
+        state[other] = 2;
+        into[i] = static_cast<std::uint32_t>(other);
+      }
+    }
+    std::vector<std::uint32_t> root(k.count);
+    for (std::size_t i = 0; i < k.count; ++i) root[i] = static_cast<std::uint32_t>(i);
+    CICRImageToAreas::RootsOfTakings(k.count, [&into](std::size_t i) { return into[i]; }, root.data());
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < k.count; ++i) {
+      std::uint32_t end = into[i];
+      std::size_t length = 0;
+      for (std::uint32_t at = static_cast<std::uint32_t>(i); into[at] != at; at = into[at]) end = into[at], ++length;
+      longest = std::max(longest, length);
+      ASSERT_EQ(root[i], end) << i;
+    }
+    if (k.count >= 300 && k.takenInOfTen >= 8) {
+      EXPECT_GT(longest, 5u);
+    }
+  }
+}
+
 // Large areas that take in thousands of small ones (specks of other values strewn over
 // two large fields, some specks touching specks, some touching both fields) end as the
 // plain way leaves them, on one core and on four: the same runs in the same order, boxes,
@@ -743,6 +793,62 @@ TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
       EXPECT_EQ(a.flags, b.flags) << i;
       EXPECT_EQ(a.colourIndex, b.colourIndex) << i;
       EXPECT_EQ(a.mask->bits, b.mask->bits) << i;
+    }
+  }
+}
+
+TEST(ICRImageToAreas, WithoutLayersTheAreasAndRecordsAreThoseMadeBesideTheLayers) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+    std::size_t threshold;
+    std::uint32_t options;
+  };
+  const Case cases[] = {{40, 30, 3, 6, 0, 1},     {60, 50, 4, 9, 5, 1},    {1, 1, 1, 1, 0, 1},
+                        {80, 3, 2, 40, 3, 3},     {70, 60, 5, 3, 20, 0},   {300, 200, 3, 2, 6, 1},
+                        {250, 260, 4, 3, 3, 3},   {220, 220, 6, 2, 1, 1},  {90, 90, 2, 90, 50, 1}};
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
+  const auto seen = [](const CICRImageToAreas::AreaList& list) {
+    Seen out;
+    for (const auto& area : list) {
+      std::vector<std::uint32_t> lines;
+      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
+    }
+    return out;
+  };
+  const std::vector<ColourData> colours(8);
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 17 + 3);
+    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t i = 0; i < k.width * k.height;) {
+      const std::uint32_t value = 1 + random() % k.values;
+      for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
+    }
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(testing::Message() << "case " << c << ", threads " << threads);
+      const SharedThreadsScope pool(threads);
+      CICRImageToAreas with(&picture), without(&picture);
+      with.backgroundColour = without.backgroundColour = 1;
+      without.layersWanted = false;
+      const bool found = with.FindAreas(k.threshold, k.options);
+      ASSERT_EQ(without.FindAreas(k.threshold, k.options), found);
+      EXPECT_TRUE(without.layers.empty());
+      EXPECT_TRUE(seen(without.areas) == seen(with.areas));
+      ImageAreaList all, some;
+      ASSERT_EQ(without.ConvertTo(colours, some, 0.1f), with.ConvertTo(colours, all, 0.1f));
+      ASSERT_EQ(some.size() + with.layers.size(), all.size());
+      for (std::size_t i = 0; i < some.size(); ++i) {
+        const CImageArea& a = *all[with.layers.size() + i];
+        const CImageArea& b = *some[i];
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.seedPoint, b.seedPoint) << i;
+        EXPECT_EQ(a.pixelCount, b.pixelCount) << i;
+        EXPECT_EQ(a.flags, b.flags) << i;
+        EXPECT_EQ(a.colourIndex, b.colourIndex) << i;
+        EXPECT_EQ(a.mask->bits, b.mask->bits) << i;
+      }
     }
   }
 }

@@ -348,6 +348,70 @@ TEST(PictureToAreas, AreasSetUpOverThePictureAreThoseOfThePictureOnlyRead) {
   }
 }
 
+// Trace drops the records of the underlay layers: set up for trace, the areas are those of
+// every area and layer converted, then prepared for trace.
+TEST(PictureToAreas, TraceAreasAreThoseOfAllAreasAndLayersPreparedForTrace) {
+  std::mt19937 random(11);
+  const std::uint32_t inks[] = {0xFF000000u, kRed, kBlue, 0xFF808080u, 0xFF404040u, 0xFFC0C0C0u};
+  const StitchParameters::CAutoloomPreferences preferences;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    const int width = 20 + static_cast<int>(random() % 220), height = 20 + static_cast<int>(random() % 160);
+    CColourMap32bit picture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kWhite);
+    for (int k = 0, n = 1 + static_cast<int>(random() % 16); k < n; ++k) {
+      const int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
+      const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
+      FillRect(picture, x, y, std::min(w, width - x), std::min(h, height - y), inks[random() % 6]);
+    }
+    for (int k = 0, n = static_cast<int>(random() % 400); k < n; ++k)
+      picture.GetData()[random() % (static_cast<std::size_t>(width) * height)] = 0xFF000000u | (random() & 0xFFFFFF);
+    CITCParameters p = Parameters(CITCParameters::TraceCreation);
+    p.pixelSize = 0.1;
+    p.sizeByWidth = round % 3 != 0;
+    p.width = 10 + static_cast<int>(random() % 400);
+    p.height = 10 + static_cast<int>(random() % 400);
+    ImageOptions::CPictureOptions options;
+    options.detailLevel = static_cast<int>(random() % 3);
+    const SharedThreadsScope pool(round % 2 == 0 ? 1u : 4u);
+
+    Graphics::CICRMedianQuant quantizer(Graphics::ECICRMedianQuantOptimizationNone);
+    const AutoColourRange range = FillAutoColourRange(picture, quantizer);
+    ASSERT_TRUE(range.valid);
+    RemapList remap;
+    std::uint32_t position = 1;
+    for (const auto& entry : range.palette)
+      remap.emplace_back(Graphics::ARGBu32le::FromABGR(entry.first.value).value, position++);
+    ColourList plainColours(remap.size());
+    ImageAreaList plain;
+    ASSERT_TRUE(ConvertImageToAreas(picture, options, {}, remap, plainColours, p, plain));
+    PrepareAreasForCreationType(preferences, p.creationType, plainColours, plain);
+
+    ColourList colours;
+    ImageAreaList areas;
+    ASSERT_TRUE(SetupImageAreasForExpressTypes(picture, options, preferences, p, colours, areas));
+    CColourMap32bit over = picture;
+    ColourList coloursOver;
+    ImageAreaList areasOver;
+    ASSERT_TRUE(SetupImageAreasForExpressTypesOverPicture(over, options, preferences, p, coloursOver, areasOver));
+    for (const ImageAreaList* made : {&areas, &areasOver}) {
+      ASSERT_EQ(made->size(), plain.size());
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const CImageArea& a = *plain[i];
+        const CImageArea& b = *(*made)[i];
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.seedPoint, b.seedPoint) << i;
+        EXPECT_EQ(a.noInteriorSeed, b.noInteriorSeed) << i;
+        EXPECT_EQ(a.pixelCount, b.pixelCount) << i;
+        EXPECT_EQ(a.flags, b.flags) << i;
+        EXPECT_EQ(a.colourIndex, b.colourIndex) << i;
+        ASSERT_TRUE(a.mask && b.mask);
+        EXPECT_EQ(a.mask->GetSize(), b.mask->GetSize()) << i;
+        EXPECT_EQ(a.mask->bits, b.mask->bits) << i;
+      }
+    }
+  }
+}
+
 TEST(PictureToAreas, RectOfAreas) {
   EXPECT_EQ(RectFromImageAreas({}), (RectI{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000}));
   const ImageAreaList areas{MakeArea({3, 4}, {5, 2}, 0, 0), nullptr, MakeArea({-1, 6}, {2, 3}, 0, 0)};
