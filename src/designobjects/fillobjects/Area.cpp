@@ -129,7 +129,8 @@ std::unique_ptr<SArea> AreaAroundLine(std::unique_ptr<MyObject> line, ObjectType
 std::unique_ptr<MyObject> LineInOwnComposite(std::unique_ptr<MyObject>& piece,
                                              const Private::MyObjMultiLines* emboss) {
   if (piece == nullptr) return nullptr;
-  const std::type_info& type = typeid(*piece);
+  const MyObject& object = *piece;
+  const std::type_info& type = typeid(object);
   if (type != typeid(SRunningStitch) && type != typeid(SDoubleStitch) && type != typeid(SDoubleStitchZZR) &&
       type != typeid(STripleStitch)) {
     return nullptr;
@@ -143,7 +144,7 @@ std::unique_ptr<MyObject> LineInOwnComposite(std::unique_ptr<MyObject>& piece,
   std::vector<int> kinds(static_cast<std::size_t>(count));
   const PointTypeView view{nullptr, empty ? nullptr : own.kinds.data()};
   for (int i = 0; i < count; ++i) kinds[static_cast<std::size_t>(i)] = view[static_cast<std::size_t>(i)];
-  const ObjectTypes objectType = piece->ObjectName();
+  const ObjectTypes objectType = object.ObjectName();
   std::unique_ptr<MyObject> composite =
       AreaAroundLine(std::move(piece), objectType, empty ? nullptr : own.points.data(), kinds.data(), count);
   SContinuousSatinBaseImpl::CopyEmbossTo(emboss, composite.get());
