@@ -104,9 +104,11 @@ struct CurveRunScratch {
   std::vector<unsigned char> flags;
   std::vector<unsigned> runs;
   std::vector<PointF> run;
+  std::vector<PointF> bezier;  // a run's spline before it joins the result
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const {
-    return flags.capacity() + runs.capacity() * sizeof(unsigned) + run.capacity() * sizeof(PointF);
+    return flags.capacity() + runs.capacity() * sizeof(unsigned) +
+           (run.capacity() + bezier.capacity()) * sizeof(PointF);
   }
 };
 
@@ -142,9 +144,12 @@ std::vector<PointF> KyvCurveToPolyCubicBezier(const std::function<PointF(unsigne
     } else {
       run.clear();
       for (unsigned i = 0; i < k; ++i) run.push_back(point(a + i));
-      const std::vector<PointF> bez =
-          CardinalSplineToCubicBezier(run.data(), static_cast<int>(k), false, tension);
-      result.insert(result.end(), bez.begin() + (result.empty() ? 0 : 1), bez.end());
+      std::vector<PointF>& bezier = scratch->bezier;
+      bezier.resize(k < 2 ? 0 : 3 * static_cast<std::size_t>(k) - 2);
+      CCardinalSpline::GetCardinalSplinePoints(static_cast<double>(tension), run.data(), k, bezier.data());
+      const std::size_t joint = result.empty() ? 0 : 1;
+      if (bezier.size() > joint)
+        result.insert(result.end(), bezier.begin() + static_cast<std::ptrdiff_t>(joint), bezier.end());
     }
   }
   return result;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "fundamentals/ThreadScratch.h"
 #include "maths/BezierSubdivision.h"
@@ -50,15 +52,34 @@ void WalkLine(PointI p, PointI c, Visit&& visit) {
   }
 }
 
+// The flattened points and the corner lists of a pixel line on its way, kept on the thread:
+// the outlines of every area are flattened on every core at once.
+struct PixelLineScratch {
+  std::vector<PointI> poly;
+  std::vector<std::size_t> cornerInput, pixelOf, translated;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return poly.capacity() * sizeof(PointI) +
+           (cornerInput.capacity() + pixelOf.capacity() + translated.capacity()) * sizeof(std::size_t);
+  }
+};
+
 template <class P>
 std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelLine, bool closed,
                                           const optional<double>& tolerance,
                                           const optional<InputOutputCornerIndices>& corners) {
   const bool tracking = corners.has_value() && corners->input != nullptr && corners->output != nullptr;
-  std::vector<std::size_t> cornerInput;
+  // A pixel line keeps its working lists; a plain polyline is its flattened points.
+  std::optional<ThreadScratch<PixelLineScratch>> scratch;
+  std::vector<std::size_t> ownCornerInput;
+  std::vector<PointI> ownPoly;
+  if (pixelLine) scratch.emplace();
+  std::vector<std::size_t>& cornerInput = pixelLine ? (*scratch)->cornerInput : ownCornerInput;
+  std::vector<PointI>& poly = pixelLine ? (*scratch)->poly : ownPoly;
+  poly.clear();
   bool startIsCorner = false;
   if (tracking) {
-    cornerInput = *corners->input;
+    cornerInput.assign(corners->input->begin(), corners->input->end());
     std::sort(cornerInput.begin(), cornerInput.end());
     startIsCorner = std::binary_search(cornerInput.begin(), cornerInput.end(), std::size_t{0});
     corners->output->clear();
@@ -66,7 +87,6 @@ std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelL
   }
   const float tol = tolerance.has_value() ? static_cast<float>(*tolerance) : 0.25f;
 
-  std::vector<PointI> poly;
   auto sink = [&poly](float x, float y) {
     poly.push_back(PointI{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)});
   };
@@ -80,18 +100,23 @@ std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelL
   if (poly.empty()) {
     // No positions to report into an empty result.
     if (tracking) corners->output->clear();
-    return poly;
+    return {};
   }
   if (closed && !(poly.back() == poly.front())) {
     poly.push_back(poly.front());
     if (tracking && startIsCorner) corners->output->push_back(poly.size() - 1);
   }
-  if (!pixelLine) return poly;
+  if (!pixelLine) return ownPoly;
 
+  // Each step gives its longer side's pixels, the first point one more: room taken once.
+  std::uint64_t steps = 1;
+  for (std::size_t i = 1; i < poly.size(); ++i)
+    steps += static_cast<std::uint64_t>(std::max(std::llabs(std::int64_t{poly[i].x} - poly[i - 1].x),
+                                                 std::llabs(std::int64_t{poly[i].y} - poly[i - 1].y)));
   std::vector<PointI> pixels;
-  pixels.reserve(poly.size() * 2);
+  pixels.reserve(steps <= (std::uint64_t{1} << 24) ? static_cast<std::size_t>(steps) : poly.size() * 2);
   pixels.push_back(poly.front());
-  std::vector<std::size_t> pixelOf;
+  std::vector<std::size_t>& pixelOf = (*scratch)->pixelOf;
   if (tracking) {
     pixelOf.resize(poly.size());
     pixelOf[0] = 0;
@@ -103,12 +128,13 @@ std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelL
     if (tracking) pixelOf[i] = pixels.size() - 1;
   }
   if (tracking) {
-    std::vector<std::size_t> translated;
+    std::vector<std::size_t>& translated = (*scratch)->translated;
+    translated.clear();
     for (std::size_t position : *corners->output) {
       const std::size_t mapped = pixelOf[position];
       if (translated.empty() || translated.back() != mapped) translated.push_back(mapped);
     }
-    *corners->output = std::move(translated);
+    corners->output->assign(translated.begin(), translated.end());
   }
   return pixels;
 }

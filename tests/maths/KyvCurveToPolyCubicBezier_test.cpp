@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "maths/CardinalSpline.h"
@@ -170,6 +174,40 @@ TEST(KyvCurveToPolyCubicBezier, DegenerateInputAndDefaults) {
   EXPECT_THROW(KyvCurveToPolyCubicBezier(empty, five.Corner(), 5, 0.6f), std::bad_function_call);
   EXPECT_THROW(KyvCurveToPolyCubicBezier2(empty, five.Corner(), 5, Behaviour::Cyclic, {}),
                std::bad_function_call);
+}
+
+// Curves turned one after another on a thread, of every length and mix of corners, give
+// bit for bit what each gives alone on a thread of its own.
+TEST(KyvCurveToPolyCubicBezier, CurvesInTurnOnAThreadAnswerAsEachAlone) {
+  std::mt19937 random(180);
+  std::vector<Curve> curves;
+  std::vector<float> tensions;
+  for (const unsigned count : {0u, 1u, 2u, 3u, 4u, 9u, 50u, 700u, 5000u, 5u, 2u, 120u}) {
+    for (const int cornerOdds : {0, 1, 4, 100}) {
+      std::uniform_real_distribution<float> coordinate(-3000.0f, 3000.0f);
+      Curve curve;
+      for (unsigned i = 0; i < count; ++i) {
+        curve.points.push_back({coordinate(random), coordinate(random)});
+        const bool corner = cornerOdds == 1 || (cornerOdds > 1 && random() % static_cast<unsigned>(cornerOdds) == 0);
+        curve.types.push_back(corner ? 1 : 0);
+      }
+      if (count > 6 && cornerOdds == 4) curve.points[count / 2] = curve.points[count / 2 - 1];
+      curves.push_back(std::move(curve));
+      tensions.push_back(cornerOdds == 100 ? 0.25f : 0.6f);
+    }
+  }
+  const auto run = [&](std::size_t i) { return curves[i].First(tensions[i]); };
+  const auto same = [](const std::vector<PointF>& a, const std::vector<PointF>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(PointF)) == 0);
+  };
+  std::vector<std::vector<PointF>> alone(curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) std::thread([&, i] { alone[i] = run(i); }).join();
+  std::vector<std::size_t> order(curves.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const std::size_t i : order) EXPECT_TRUE(same(run(i), alone[i])) << "curve " << i << " pass " << pass;
+    std::shuffle(order.begin(), order.end(), random);
+  }
 }
 
 }  // namespace kyv_curve_to_poly_cubic_bezier_test

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "maths/PixelLineCheck.h"
@@ -156,6 +157,67 @@ TEST(PolyBezierFlattening, PointsAloneAreThePointsWithTheirVectors) {
     for (std::size_t i = 0; i < into.size(); ++i) {
       ASSERT_EQ(std::memcmp(&into[i], &expected[i], sizeof(PointF)), 0) << i;
     }
+  }
+}
+
+// Pixel lines made one after another on a thread, of every size and with or without their
+// corners, are those each call makes alone on a thread of its own.
+TEST(PolyBezierFlattening, PixelLinesInTurnOnAThreadAreThoseOfEachAlone) {
+  struct Call {
+    std::vector<PointI> bezier;
+    bool closed = false;
+    bool tracked = false;
+    std::vector<std::size_t> corners;
+  };
+  struct Answer {
+    std::vector<PointI> pixels;
+    std::vector<std::size_t> corners{99};
+    bool operator==(const Answer&) const = default;
+  };
+  const auto run = [](const Call& call) {
+    Answer answer;
+    optional<InputOutputCornerIndices> corners;
+    if (call.tracked) corners = InputOutputCornerIndices{&call.corners, &answer.corners};
+    answer.pixels = PolyBezierToPolyline(call.bezier, true, call.closed, {}, corners);
+    return answer;
+  };
+  std::mt19937 random(180);
+  std::vector<Call> calls;
+  // Segment counts from none to past what the thread keeps, coordinates near and far.
+  struct Size {
+    std::size_t segments;
+    int reach;
+  };
+  const Size sizes[] = {{0, 3},  {1, 3},   {1, 400}, {2, 100000}, {5, 3},   {40, 400}, {300, 3},
+                        {20000, 3}, {3, 100000}, {1, 100000}, {60, 400}, {0, 400}, {7, 3}, {300, 400}};
+  for (const Size& size : sizes) {
+    const std::size_t segments = size.segments;
+    const int reach = size.reach;
+    std::uniform_int_distribution<int> coordinate(-reach, reach);
+    Call call;
+    call.bezier.push_back({coordinate(random), coordinate(random)});
+    for (std::size_t i = 0; i < 3 * segments; ++i) call.bezier.push_back({coordinate(random), coordinate(random)});
+    if (segments == 1 && reach == 3) call.bezier.push_back(call.bezier[0]);  // not a whole segment
+    call.closed = (segments + static_cast<std::size_t>(reach)) % 2 == 0;
+    call.tracked = reach != 400;
+    for (std::size_t e = 0; e < call.bezier.size(); e += 3)
+      if (random() % 3 == 0) call.corners.push_back(e);
+    std::shuffle(call.corners.begin(), call.corners.end(), random);
+    if (!call.corners.empty() && reach == 3) call.corners.push_back(call.corners.front());
+    calls.push_back(std::move(call));
+  }
+  std::vector<Answer> alone(calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) std::thread([&, i] { alone[i] = run(calls[i]); }).join();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const Answer answer = run(calls[i]);
+      EXPECT_TRUE(answer == alone[i]) << "call " << i << " pass " << pass;
+      if (!answer.pixels.empty()) {
+        EXPECT_TRUE(IsPixelLine(answer.pixels)) << i;
+      }
+    }
+    std::shuffle(calls.begin(), calls.end(), random);
+    for (std::size_t i = 0; i < calls.size(); ++i) std::thread([&, i] { alone[i] = run(calls[i]); }).join();
   }
 }
 

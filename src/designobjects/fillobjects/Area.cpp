@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <tuple>
+#include <typeinfo>
+#include <vector>
 
 #include "designobjects/base/ColourDataArchive.h"
 #include "designobjects/base/CreateStitchesContext.h"
@@ -20,6 +22,7 @@
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ContinuousSatinBase.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
+#include "designobjects/lineobjects/LineObjects.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
 #include "zr4/emb/ClassicConversions.h"
@@ -92,10 +95,7 @@ std::uint32_t StitchCount(const MyObject& object) {
 // ---- Construction
 
 SArea::SArea()
-    : colourForLine(KyvSoftware::LookupThread7D(KyvSoftware::eLookupSoldierBlue)),
-      m_applique(std::make_unique<AppliqueEdoData>()),
-      m_emboss(std::make_unique<Private::MyObjMultiLines>()),
-      m_pieces(std::make_unique<SArea_TmpObjs>()) {}
+    : colourForLine(KyvSoftware::LookupThread7D(KyvSoftware::eLookupSoldierBlue)) {}
 
 SArea::SArea(std::unique_ptr<MyObjectWithHoles> fillPart, bool stitchFill, std::unique_ptr<MyObject> linePart,
              bool stitchLine)
@@ -108,19 +108,56 @@ SArea::SArea(std::unique_ptr<MyObjectWithHoles> fillPart, bool stitchFill, std::
 
 SArea::~SArea() = default;
 
+namespace {
+
+// The area of CreateFromLineType around the line itself; type is the line's.
+std::unique_ptr<SArea> AreaAroundLine(std::unique_ptr<MyObject> line, ObjectTypes type, const PointI* points,
+                                      const int* kinds, int count) {
+  auto shape = std::make_unique<SFillStitch>(points, PointTypeView{kinds, nullptr}, count);
+  shape->SetStartIndex(MyObjectWithHoles::eFirstPoint);
+  // A double line ends where it began.
+  const bool endsAtStart = type == eDoubleStitch || type == eDoubleStitchZZR;
+  shape->SetEndIndex(endsAtStart ? MyObjectWithHoles::eFirstPoint : MyObjectWithHoles::eLastPoint);
+  auto area = std::make_unique<SArea>(std::move(shape), false, std::move(line), true);
+  area->closeStitchingLines = false;
+  return area;
+}
+
+// The composite a plain line piece converts to, built around the piece itself rather than
+// around a clone of it (the piece is dropped after its conversion anyway). Null, the piece
+// kept, for every other piece.
+std::unique_ptr<MyObject> LineInOwnComposite(std::unique_ptr<MyObject>& piece,
+                                             const Private::MyObjMultiLines* emboss) {
+  if (piece == nullptr) return nullptr;
+  const MyObject& object = *piece;
+  const std::type_info& type = typeid(object);
+  if (type != typeid(SRunningStitch) && type != typeid(SDoubleStitch) && type != typeid(SDoubleStitchZZR) &&
+      type != typeid(STripleStitch)) {
+    return nullptr;
+  }
+  auto& line = static_cast<SLineObject&>(*piece);
+  const MyObjPtsWithCorners& own = *line.points;
+  const bool empty = own.points.empty();
+  if (!empty) own.CheckKinds();
+  const int count = line.GetCount();
+  if (count < 0 || (count > 0 && empty)) return nullptr;
+  std::vector<int> kinds(static_cast<std::size_t>(count));
+  const PointTypeView view{nullptr, empty ? nullptr : own.kinds.data()};
+  for (int i = 0; i < count; ++i) kinds[static_cast<std::size_t>(i)] = view[static_cast<std::size_t>(i)];
+  const ObjectTypes objectType = object.ObjectName();
+  std::unique_ptr<MyObject> composite =
+      AreaAroundLine(std::move(piece), objectType, empty ? nullptr : own.points.data(), kinds.data(), count);
+  SContinuousSatinBaseImpl::CopyEmbossTo(emboss, composite.get());
+  return composite;
+}
+
+}  // namespace
+
 std::unique_ptr<SArea> SArea::CreateFromLineType(const MyObject& lineObject, const PointI* points,
                                                  const int* kinds, int count) {
   std::unique_ptr<MyObject> clone = lineObject.Clone();
   if (clone == nullptr) return nullptr;
-  auto shape = std::make_unique<SFillStitch>(points, PointTypeView{kinds, nullptr}, count);
-  shape->SetStartIndex(MyObjectWithHoles::eFirstPoint);
-  const ObjectTypes type = lineObject.ObjectName();
-  // A double line ends where it began.
-  const bool endsAtStart = type == eDoubleStitch || type == eDoubleStitchZZR;
-  shape->SetEndIndex(endsAtStart ? MyObjectWithHoles::eFirstPoint : MyObjectWithHoles::eLastPoint);
-  auto area = std::make_unique<SArea>(std::move(shape), false, std::move(clone), true);
-  area->closeStitchingLines = false;
-  return area;
+  return AreaAroundLine(std::move(clone), lineObject.ObjectName(), points, kinds, count);
 }
 
 // ---- Line thread and applique
@@ -145,7 +182,7 @@ void SArea::SetColourForLine(const CEmbThread& thread) {
 void SArea::SetAppliqueOriginFromOutline() {
   const std::unique_ptr<PointI> origin = SuggestAppliqueOriginFromObjectOutline(*this);
   if (origin == nullptr) return;
-  m_applique->tileBitmapPoint = *origin;
+  m_applique.tileBitmapPoint = *origin;
   SetDirty(true);
 }
 
@@ -229,7 +266,7 @@ void SArea::CopyAreaProperties(const MyObject* other, bool) {
     if (drawing == nullptr) return;
     if (drawing->appliquePieceMargin) appliquePieceMargin = SaturateMargin(*drawing->appliquePieceMargin);
     appliqueMatchPlacementLine = drawing->appliqueMatchPlacementLine;
-    m_applique->CopyProperties(drawing->GetAppliqueEdoData());
+    m_applique.CopyProperties(drawing->GetAppliqueEdoData());
     SetDirty(true);
     return;
   }
@@ -242,7 +279,7 @@ void SArea::CopyAreaProperties(const MyObject* other, bool) {
   hasColourForLine = area->hasColourForLine;
   colourForLine = area->colourForLine;
   closeStitchingLines = area->closeStitchingLines;
-  m_applique->CopyProperties(*area->m_applique);
+  m_applique.CopyProperties(area->m_applique);
   SetDirty(true);
 }
 
@@ -359,14 +396,16 @@ std::vector<std::unique_ptr<MyObject>> SArea::BreakApart(
     KyvSoftware::Maths::ReduceControlPointsPrecision precision) const {
   SArea_TmpObjs list;
   list.addJumpsAndTies = addJumpsAndTies;
-  SArea_TmpObjs::InitializeTmpObjs(*this, list, *m_applique, &thread, precision);
+  SArea_TmpObjs::InitializeTmpObjs(*this, list, m_applique, &thread, precision);
   std::vector<std::unique_ptr<MyObject>> pieces;
   pieces.reserve(list.objs.size());
   for (SArea_TmpObjs::Objs& entry : list.objs) {
     if (toComposites) {
       // Fill and line pieces stitch as areas of their own that carry the emboss lines.
-      const Private::MyObjMultiLines* emboss = entry.t == SArea_TmpObjs::Objs::eAppliqueStep ? nullptr : m_emboss.get();
-      if (std::unique_ptr<MyObject> composite = ConvertToCompositeType(entry.obj.get(), emboss)) {
+      const Private::MyObjMultiLines* emboss = entry.t == SArea_TmpObjs::Objs::eAppliqueStep ? nullptr : &m_emboss;
+      if (std::unique_ptr<MyObject> own = LineInOwnComposite(entry.obj, emboss)) {
+        entry.obj = std::move(own);
+      } else if (std::unique_ptr<MyObject> composite = ConvertToCompositeType(entry.obj.get(), emboss)) {
         entry.obj = std::move(composite);
       }
     }
@@ -381,7 +420,7 @@ bool SArea::ModifyPointGroup(const char* group, const PointI* points, PointTypeV
                              EModifyPointGroupOperation operation) {
   bool done = false;
   if (PointNameStartsWith(group, kEmboss)) {
-    done = ModifyPointGroup_MultiLine(group, kEmboss, m_emboss.get(), points, kinds, count, operation,
+    done = ModifyPointGroup_MultiLine(group, kEmboss, &m_emboss, points, kinds, count, operation,
                                       eBezierNotAllowed) == eEditDone;
   } else if (fill != nullptr) {
     done = fill->ModifyPointGroup(group, points, kinds, count, operation);
@@ -395,7 +434,7 @@ bool SArea::DeletePointGroup(const char* group) {
   if (PointNameStartsWith(group, kEmbossPrefix)) {
     const char* p = group + std::strlen(kEmbossPrefix);
     const std::optional<int> index = ReadPointIndex(p);
-    done = index && m_emboss->RemoveLine(static_cast<unsigned>(*index));
+    done = index && m_emboss.RemoveLine(static_cast<unsigned>(*index));
   } else if (fill != nullptr) {
     done = fill->DeletePointGroup(group);
   }
@@ -406,7 +445,7 @@ bool SArea::DeletePointGroup(const char* group) {
 bool SArea::DeletePoint(const char* point) {
   bool done = false;
   if (PointNameStartsWith(point, kEmbossPrefix)) {
-    done = DeletePoint_MultiLine(point, kEmbossPrefix, m_emboss.get(), {2, 6}, true) == eEditDone;
+    done = DeletePoint_MultiLine(point, kEmbossPrefix, &m_emboss, {2, 6}, true) == eEditDone;
   } else if (fill != nullptr) {
     done = fill->DeletePoint(point);
   }
@@ -420,7 +459,7 @@ bool SArea::InsertPoint(const char* point, PointI p, CurvePointType kind, EInser
     const char* rest = point + std::strlen(kEmbossPrefix);
     const std::optional<int> index = ReadPointIndex(rest);
     if (*rest != '\0') ++rest;  // the separator before the point index
-    done = InsertPoint_Impl(rest, PointGroupAt(m_emboss->lines, index), p, kind, mode, false) == eEditDone;
+    done = InsertPoint_Impl(rest, PointGroupAt(m_emboss.lines, index), p, kind, mode, false) == eEditDone;
   } else if (fill != nullptr) {
     done = fill->InsertPoint(point, p, kind, mode, hasFill || closeStitchingLines);
   }
@@ -432,12 +471,12 @@ void SArea::SetPoint(const char* point, const PointI* p, CurvePointType kind,
                      const EnumPointParameters& parameters) {
   if (point != nullptr &&
       (std::strcmp(point, "appliqueTilePoint.0") == 0 || std::strcmp(point, "appliqueTilePoint.1") == 0)) {
-    if (SetAppliqueTilePoint(*m_applique, point, p, parameters)) SetDirty(true);
+    if (SetAppliqueTilePoint(m_applique, point, p, parameters)) SetDirty(true);
     return;
   }
   if (PointNameStartsWith(point, kEmbossPrefix)) {
     const char* rest = point + std::strlen(kEmbossPrefix);
-    MyObjPtsWithCorners* lineToSet = PointGroupAt(m_emboss->lines, ReadPointIndex(rest));
+    MyObjPtsWithCorners* lineToSet = PointGroupAt(m_emboss.lines, ReadPointIndex(rest));
     if (lineToSet != nullptr && SetPointFn_Outline(lineToSet, rest, p, kind.Effective())) SetDirty(true);
     return;
   }
@@ -460,12 +499,12 @@ void SArea::EnumPointData(EnumPointCallback callback, const char* group,
     if (fill->IsDirty()) SetDirty(true);
   }
   if (name == nullptr || PointNameStartsWith(name, kAppliqueTilePoint)) {
-    const std::uint32_t flags = appliqueMethod == NoApplique || m_applique->appliqueType != FabricApplique ? 4 : 0;
-    if (EnumAppliqueTilePoints(callback, *m_applique, this, parameters, flags)) SetDirty(true);
+    const std::uint32_t flags = appliqueMethod == NoApplique || m_applique.appliqueType != FabricApplique ? 4 : 0;
+    if (EnumAppliqueTilePoints(callback, m_applique, this, parameters, flags)) SetDirty(true);
   }
   if (name != nullptr && !PointNameStartsWith(name, kEmboss)) return;
   const char* search = name == nullptr || std::strcmp(name, kEmboss) == 0 ? "" : name;
-  if (EnumDataFnWithExactSearch(callback, m_emboss.get(), kEmboss, search, EnumData::eOpenLine, 0, this,
+  if (EnumDataFnWithExactSearch(callback, &m_emboss, kEmboss, search, EnumData::eOpenLine, 0, this,
                                 eKeepLastPoints)) {
     SetDirty(true);
   }
@@ -483,8 +522,8 @@ std::unique_ptr<MyObject> SArea::Clone() const {
   copy->appliquePieceMargin = appliquePieceMargin;
   copy->appliqueMatchPlacementLine = appliqueMatchPlacementLine;
   copy->colourForLine = colourForLine;
-  *copy->m_applique = *m_applique;
-  m_emboss->CopyTo(*copy->m_emboss);
+  copy->m_applique = m_applique;
+  m_emboss.CopyTo(copy->m_emboss);
   return copy;
 }
 
@@ -559,7 +598,7 @@ void SArea::SetDirty(bool dirty) const {
   m_stitchInfos.clear();
   if (fill != nullptr) fill->SetDirty(dirty);
   if (line != nullptr) line->SetDirty(dirty);
-  if (dirty) m_pieces->objs.clear();
+  if (dirty) m_pieces.objs.clear();
 }
 
 void SArea::CreateStitches(ICreateStitchesContext& context) const {
@@ -569,11 +608,11 @@ void SArea::CreateStitches(ICreateStitchesContext& context) const {
   context.PushCurrentObject(this);
   const KyvSoftware::ScopeGuard popArea([&context] { context.PopCurrentObject(); });
 
-  m_pieces->objs.clear();  // an area that lost its shape stitches nothing
-  m_pieces->addJumpsAndTies = false;
+  m_pieces.objs.clear();  // an area that lost its shape stitches nothing
+  m_pieces.addJumpsAndTies = false;
   CEmbThread recent;
   const bool haveRecent = context.GetRecentColours(1, &recent) == 1;
-  SArea_TmpObjs::InitializeTmpObjs(*this, *m_pieces, *m_applique, haveRecent ? &recent : nullptr,
+  SArea_TmpObjs::InitializeTmpObjs(*this, m_pieces, m_applique, haveRecent ? &recent : nullptr,
                                    KyvSoftware::Maths::ReduceControlPointsPrecision::Fine);
 
   const ECreateStitchesConnection connection = context.GetAreaConnection();
@@ -581,7 +620,7 @@ void SArea::CreateStitches(ICreateStitchesContext& context) const {
   const KyvSoftware::ScopeGuard restore([&context, connection] { context.SetAreaConnection(connection); });
 
   std::int32_t total = 0;
-  for (const SArea_TmpObjs::Objs& entry : m_pieces->objs) {
+  for (const SArea_TmpObjs::Objs& entry : m_pieces.objs) {
     const MyObject* piece = entry.obj.get();
     if (piece == nullptr) continue;
     LockedStitchBuffer pieceBuffer = piece->GetStitchBuffer();
@@ -589,7 +628,7 @@ void SArea::CreateStitches(ICreateStitchesContext& context) const {
     const std::size_t s0 = context.GetStitchesCount();
     const std::size_t c0 = context.GetColoursCount();
     piece->CreateStitches(context);
-    for (const MyObjPtsWithCorners& embossLine : m_emboss->lines) {
+    for (const MyObjPtsWithCorners& embossLine : m_emboss.lines) {
       piece->GetStitchBuffer()->Clear();
       const std::vector<int> kinds(embossLine.kinds.begin(), embossLine.kinds.end());
       CStitchManager::Emboss(context, embossLine.points.empty() ? nullptr : embossLine.points.data(),
@@ -710,9 +749,10 @@ void SArea::WriteBody(CBaseArchiver& archiver, SerializationTuple tuple) const {
     archiver << static_cast<std::uint8_t>(closeStitchingLines);
     archiver << appliquePieceMargin;
     archiver << static_cast<std::uint8_t>(appliqueMatchPlacementLine);
-    if (appliqueMethod != NoApplique) WriteAppliqueData(archiver, *m_applique);
+    if (appliqueMethod != NoApplique) WriteAppliqueData(archiver, m_applique);
   }
-  m_emboss->Serialize(archiver, 0);
+  // Storing only reads the lines.
+  const_cast<Private::MyObjMultiLines&>(m_emboss).Serialize(archiver, 0);
 }
 
 void SArea::ReadBody(CBaseArchiver& archiver, unsigned schema) {
@@ -735,9 +775,9 @@ void SArea::ReadBody(CBaseArchiver& archiver, unsigned schema) {
   if (schema >= 2) appliquePieceMargin = ReadFieldChecked<std::int16_t>(archiver);
   if (schema >= 3) appliqueMatchPlacementLine = ReadFlag(archiver);
   if (schema <= 1) appliqueMatchPlacementLine = false;
-  if (schema >= 1 && appliqueMethod != NoApplique) ReadAppliqueData(archiver, *m_applique);
-  m_emboss->lines.clear();
-  m_emboss->Serialize(archiver, 0);
+  if (schema >= 1 && appliqueMethod != NoApplique) ReadAppliqueData(archiver, m_applique);
+  m_emboss.lines.clear();
+  m_emboss.Serialize(archiver, 0);
   if (schema == 0) SetCloseStitchingLinesForOldVersion();
   SetDirty(true);
 }

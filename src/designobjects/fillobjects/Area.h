@@ -14,12 +14,11 @@
 #include "designobjects/base/MyObjectWithHoles.h"
 #include "designobjects/base/PointContainers.h"
 #include "designobjects/fillobjects/AppliqueEdoData.h"
+#include "designobjects/fillobjects/AreaBreakApart.h"
 #include "maths/ControlPointsFromPixelLine.h"
 #include "zr4/emb/ColourData.h"
 
 namespace ShapeListObjects {
-
-class SArea_TmpObjs;
 
 class SArea : public MyObjectT<eArea, 4>,
               public IInternalThreads,
@@ -60,8 +59,8 @@ class SArea : public MyObjectT<eArea, 4>,
   void SetColourForLine(const CEmbThread& thread);
 
   // ---- Applique settings; none of these marks the area dirty.
-  const AppliqueEdoData& GetAppliqueEdoData() const { return *m_applique; }
-  AppliqueEdoData& GetAppliqueEdoData() { return *m_applique; }
+  const AppliqueEdoData& GetAppliqueEdoData() const { return m_applique; }
+  AppliqueEdoData& GetAppliqueEdoData() { return m_applique; }
   // The applique tile point beside the outline's centre; marks the area dirty.
   void SetAppliqueOriginFromOutline();
 
@@ -130,8 +129,8 @@ class SArea : public MyObjectT<eArea, 4>,
   // Reads schemas 0 to 4.
   void Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) override;
   void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
-  const Private::MyObjMultiLines* GetSelfEmboss() const override { return m_emboss.get(); }
-  Private::MyObjMultiLines* GetSelfEmboss() override { return m_emboss.get(); }
+  const Private::MyObjMultiLines* GetSelfEmboss() const override { return &m_emboss; }
+  Private::MyObjMultiLines* GetSelfEmboss() override { return &m_emboss; }
   // The fill part's; null without one.
   const PointI* GetFirstPoint(std::string* name) const override;
   const PointI* GetLastPoint(std::string* name) const override;
@@ -155,7 +154,7 @@ class SArea : public MyObjectT<eArea, 4>,
 
   const std::vector<SubObjectStitchInfo>& GetSubObjectStitchInfos() const { return m_stitchInfos; }
   // The pieces the last CreateStitches stitched; emptied by SetDirty(true).
-  const SArea_TmpObjs& GetPieces() const { return *m_pieces; }
+  const SArea_TmpObjs& GetPieces() const { return m_pieces; }
 
   // The flags say whether a part is stitched; a part may exist unstitched and a flag may
   // be set for a missing part.
@@ -176,10 +175,11 @@ class SArea : public MyObjectT<eArea, 4>,
   void ReadBody(KyvSoftware::CBaseArchiver& archiver, unsigned schema);
   void WriteBody(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) const;
 
-  std::unique_ptr<AppliqueEdoData> m_applique;
-  std::unique_ptr<Private::MyObjMultiLines> m_emboss;
+  // Held in place: thousands of areas are made for pieces of others on every run.
+  AppliqueEdoData m_applique;
+  Private::MyObjMultiLines m_emboss;
   mutable std::vector<SubObjectStitchInfo> m_stitchInfos;
-  std::unique_ptr<SArea_TmpObjs> m_pieces;  // a cache: rebuilt by the const CreateStitches
+  mutable SArea_TmpObjs m_pieces;  // a cache: rebuilt by the const CreateStitches
 };
 
 // The applique keys of the area into the writer's current scope.

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/KeyValueRecorder.h"
 #include "designobjects/driver/CreateStitchesDriver.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/MotifLine.h"
+#include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -516,6 +519,104 @@ TEST(AreaBreakApart, PlacementAlongThePiecesRunsAlongThePiecesOfTheList) {
   }
   // Some shrunk dumbbells came apart into two pieces with the placement line along them.
   EXPECT_GT(splitPieces, 0);
+}
+
+namespace {
+
+std::vector<std::string> KeysOf(const MyObject& object) {
+  KeyValueRecorder writer;
+  object.WriteKeyValue(writer);
+  return writer.calls;
+}
+
+struct Sewn {
+  std::vector<std::pair<PointI, int>> stitches;
+  bool operator==(const Sewn&) const = default;
+};
+
+Sewn SewnOf(const std::vector<const MyObject*>& objects) {
+  KyvSoftware::Zr4::CEmbSubDesign design;
+  CreateStitchesFinal(objects, CreateStitchesParams(), design);
+  Sewn sewn;
+  design.VisitStitches([&](const KyvSoftware::Zr4::CEmbStitch& s, unsigned, unsigned) {
+    sewn.stitches.push_back({s.position, static_cast<int>(s.type)});
+    return KyvSoftware::Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+  return sewn;
+}
+
+std::unique_ptr<MyObject> RandomLinePart(std::mt19937& rng, int which) {
+  std::unique_ptr<SLineObject> line;
+  switch (which) {
+    case 0: line = std::make_unique<SRunningStitch>(); break;
+    case 1: line = std::make_unique<SDoubleStitch>(); break;
+    case 2: line = std::make_unique<STripleStitch>(); break;
+    case 3: line = std::make_unique<SDoubleStitchZZR>(); break;
+    case 4: line = std::make_unique<SMotifLine>(); break;
+    case 5: line = std::make_unique<SSatinLine>(); break;
+    default: return nullptr;
+  }
+  line->stitchLength = 8 + rng() % 60;
+  return line;
+}
+
+}  // namespace
+
+// With composites asked for, every piece is what converting the plain piece of the same
+// list gives: the same type, settings, points and stitches, emboss lines and all.
+TEST(AreaBreakApart, CompositesAreThoseEachPlainPieceConvertsTo) {
+  std::mt19937 rng(7311);
+  const SArea::AppliqueMethod methods[] = {SArea::StandardApplique, SArea::PreCutPiece, SArea::PrePlacedPiece,
+                                           SArea::CutOut, SArea::NoApplique};
+  int lineComposites = 0;
+  for (int trial = 0; trial < 84; ++trial) {
+    const PointI centre{1000, 1000};
+    const std::vector<PointI> outline = RandomRing(rng, centre, 300, 700, 6 + trial % 17, false);
+    const std::vector<int> outlineKinds = RandomKinds(rng, outline.size());
+    auto fill = std::make_unique<SFillStitch>(outline.data(), PointTypeView{outlineKinds.data(), nullptr},
+                                              static_cast<int>(outline.size()));
+    for (int h = 0; h < trial % 3; ++h) {
+      const std::vector<PointI> hole = RandomRing(rng, {centre.x - 120 + 240 * h, centre.y}, 30, 80, 4 + h, false);
+      const std::vector<int> holeKinds = RandomKinds(rng, hole.size());
+      fill->AddHole(hole.data(), PointTypeView{holeKinds.data(), nullptr}, static_cast<int>(hole.size()),
+                    MyObjectWithHoles::eNoCheck);
+    }
+    const int lineKind = trial % 7;  // 6: no line part
+    auto area = std::make_unique<SArea>(std::move(fill), trial % 4 != 1, RandomLinePart(rng, lineKind),
+                                        trial % 5 != 2);
+    area->appliqueMethod = methods[(trial / 7) % 5];
+    area->appliquePieceMargin = static_cast<std::int16_t>(trial % 2 == 0 ? 0 : 12);
+    area->appliqueMatchPlacementLine = trial % 3 == 0;
+    area->closeStitchingLines = trial % 6 != 5;
+    area->hasColourForLine = trial % 4 == 3;
+    if (trial % 3 != 2) {
+      MyObjPtsWithCorners emboss;
+      emboss.points = {{centre.x - 900, centre.y - 50 + trial}, {centre.x + 900, centre.y + 40}};
+      emboss.kinds = {eCornerPoint, eCornerPoint};
+      area->GetSelfEmboss()->lines.push_back(emboss);
+    }
+    const CEmbThread thread = Thread(0x102030u + static_cast<unsigned>(trial));
+
+    SArea_TmpObjs list = Pieces(*area, &thread);
+    std::vector<std::unique_ptr<MyObject>> expected;
+    for (SArea_TmpObjs::Objs& entry : list.objs) {
+      const Private::MyObjMultiLines* emboss = entry.t == Role::eAppliqueStep ? nullptr : area->GetSelfEmboss();
+      std::unique_ptr<MyObject> converted = ConvertToCompositeType(entry.obj.get(), emboss);
+      expected.push_back(converted != nullptr ? std::move(converted) : std::move(entry.obj));
+    }
+    const std::vector<std::unique_ptr<MyObject>> pieces = area->BreakApart(thread, true, false, kFine);
+    ASSERT_EQ(TypesOf(pieces), TypesOf(expected)) << "trial " << trial;
+    std::vector<const MyObject*> got, want;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(KeysOf(*pieces[i]), KeysOf(*expected[i])) << "trial " << trial << " piece " << i;
+      const auto* composite = dynamic_cast<const SArea*>(pieces[i].get());
+      if (composite != nullptr && composite->line != nullptr && !composite->hasFill) ++lineComposites;
+      got.push_back(pieces[i].get());
+      want.push_back(expected[i].get());
+    }
+    EXPECT_EQ(SewnOf(got), SewnOf(want)) << "trial " << trial;
+  }
+  EXPECT_GT(lineComposites, 100);
 }
 
 }  // namespace area_break_apart_test
