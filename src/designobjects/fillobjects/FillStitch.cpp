@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "designobjects/base/FillShapePreparation.h"
@@ -37,37 +38,25 @@ double Distance(PointI a, PointI b) { return std::hypot(double(a.x) - b.x, doubl
 PointI Add(PointI a, PointI b) { return {a.x + b.x, a.y + b.y}; }
 PointI Sub(PointI a, PointI b) { return {a.x - b.x, a.y - b.y}; }
 
-// A fill's needle points grow a stitch at a time on every core at once: they grow in
-// memory kept on the thread, and a plan takes a copy of just their size.
-struct NeedleScratch {
-  std::vector<PointI> points;
-  std::vector<double> maxLengths;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
-  std::size_t HeldBytes() const {
-    return points.capacity() * sizeof(PointI) + maxLengths.capacity() * sizeof(double);
-  }
+// A fill's spans, groups, outline and needle points grow a piece at a time on every core
+// at once: they grow in memory kept on the thread, and a plan takes a copy of just the
+// needle points' size.
+struct FillScratch {
+  KyvSoftware::FillShapeMemory memory;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const { return memory.HeldBytes(); }
 };
 
-// Lends the thread's needle buffers to a fill for its life in the plan's making.
-class LentNeedleBuffers {
+// Lends the thread's working memory to a fresh fill for its life in the plan's making.
+class LentFillMemory {
  public:
-  explicit LentNeedleBuffers(FillShape& fill) : m_fill(fill) {
-    m_fill.needlePoints.swap(m_scratch->points);
-    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
-    m_fill.needlePoints.clear();
-    m_fill.needleMaxLengths.clear();
-  }
-  ~LentNeedleBuffers() {
-    m_fill.needlePoints.swap(m_scratch->points);
-    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
-    m_scratch->points.clear();
-    m_scratch->maxLengths.clear();
-  }
-  LentNeedleBuffers(const LentNeedleBuffers&) = delete;
-  LentNeedleBuffers& operator=(const LentNeedleBuffers&) = delete;
+  explicit LentFillMemory(FillShape& fill) : m_fill(fill) { m_fill.TakeMemory(m_scratch->memory); }
+  ~LentFillMemory() { m_fill.GiveBackMemory(m_scratch->memory); }
+  LentFillMemory(const LentFillMemory&) = delete;
+  LentFillMemory& operator=(const LentFillMemory&) = delete;
 
  private:
-  const KyvSoftware::ThreadScratch<NeedleScratch> m_scratch;
+  const KyvSoftware::ThreadScratch<FillScratch> m_scratch;
   FillShape& m_fill;
 };
 
@@ -358,7 +347,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     const PointI joint = s[0][nearest];
 
     FillShape fill;
-    const LentNeedleBuffers lent(fill);
+    const LentFillMemory lent(fill);
     fill.deferPixelOutline = true;
     fill.startIndex = fill.endIndex = static_cast<std::int32_t>(nearest);
     if (!fill.RotateFillArea(shapePoints, shapeSizes, across)) continue;
@@ -416,7 +405,7 @@ SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, P
 SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
   NormalPlan plan;
   FillShape fill;
-  const LentNeedleBuffers lent(fill);
+  const LentFillMemory lent(fill);
   PointI start{0, 0};
   const Scan scan = ScanArea(sx, sy, fill, start);
   if (scan == Scan::TooLarge) plan.outcome = NormalPlan::TooLarge;
