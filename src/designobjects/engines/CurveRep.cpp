@@ -201,6 +201,8 @@ PolyBezier CCurveRep::Impl::SetupPolyBezierFromKyvCurve(const PointsAndInts& for
   bezier.reserve(floats.size() + 3);
   for (const PointF& p : floats)
     bezier.push_back({RoundHalfAwayFromZero(p.x), RoundHalfAwayFromZero(p.y)});
+  corners.reserve(static_cast<std::size_t>(std::count_if(kinds.begin(), kinds.end(), [](int k) { return k != 0; })) +
+                  (closed ? 1 : 0));
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] != 0) corners.push_back(3 * i);
   }

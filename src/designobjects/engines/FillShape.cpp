@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "designobjects/engines/CurveRep.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
@@ -335,6 +336,21 @@ void FillShape::CreateMemoryBitmap() {
   shapeBitmap->SetLinePixels(endPoint.x, endPoint.x + 1, endPoint.y, true);
 }
 
+namespace {
+
+struct TracerScratch {
+  Maths::CBorderTracer tracer;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return (tracer.controlPoints.capacity() + tracer.borderPoints.capacity()) * sizeof(PointI) +
+           (tracer.controlPointCounts.capacity() + tracer.cornerMarks.capacity() +
+            tracer.borderPointCounts.capacity() + tracer.shapeLabels.capacity()) *
+               sizeof(int);
+  }
+};
+
+}  // namespace
+
 void FillShape::UpdateShapePixelPoints() {
   pixelOutlinePending = false;
   const std::int64_t width = std::int64_t{shapeRect.right} + 1, height = std::int64_t{shapeRect.bottom} + 1;
@@ -344,7 +360,10 @@ void FillShape::UpdateShapePixelPoints() {
   };
   if (width <= 0 || height <= 0) return keepOld();
   // Traced straight from the spans: a raster of the area would cost more than the fill.
-  Maths::CBorderTracer tracer;
+  // One tracer serves the thread's fills in turn; a tracer traced again holds nothing of
+  // its last trace.
+  const ThreadScratch<TracerScratch> scratch;
+  Maths::CBorderTracer& tracer = scratch->tracer;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
   // Only the points are read: every pixel a corner spares looking for the corners.
