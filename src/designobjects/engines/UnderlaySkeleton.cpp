@@ -913,6 +913,21 @@ std::vector<std::array<std::int32_t, 3>> ShrinkKeptRuns(const std::vector<PointI
   return runs;
 }
 
+namespace {
+
+struct ShrinkTracerScratch {
+  KyvSoftware::Maths::CBorderTracer tracer;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return (tracer.controlPoints.capacity() + tracer.borderPoints.capacity()) * sizeof(PointI) +
+           (tracer.controlPointCounts.capacity() + tracer.cornerMarks.capacity() +
+            tracer.borderPointCounts.capacity() + tracer.shapeLabels.capacity()) *
+               sizeof(int);
+  }
+};
+
+}  // namespace
+
 std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
                                                  const std::vector<std::int32_t>& counts, std::int32_t f) {
   std::vector<ShapeContours> shapes;
@@ -934,7 +949,11 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
   const std::int64_t width = area.width, height = area.height;
   const std::vector<Sline>& kept = area.kept;
 
-  KyvSoftware::Maths::CBorderTracer tracer;
+  // One tracer serves the thread's shrinks in turn; traced again it holds nothing of its
+  // last trace.
+  const KyvSoftware::ThreadScratch<ShrinkTracerScratch> scratch;
+  KyvSoftware::Maths::CBorderTracer& tracer = scratch->tracer;
+  tracer.selectedLabel = 1;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
   // Only the points are read: every pixel a corner spares looking for the corners.

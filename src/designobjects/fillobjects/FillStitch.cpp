@@ -60,6 +60,18 @@ class LentFillMemory {
   FillShape& m_fill;
 };
 
+// A fill's scaled outline and the underlay's shapes, kept on the thread for its next fill.
+struct OutlineScratch {
+  std::vector<PointI> points, shapePoints;
+  std::vector<std::int32_t> kinds, sizes, shapeKinds, shapeSizes;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return (points.capacity() + shapePoints.capacity()) * sizeof(PointI) +
+           (kinds.capacity() + sizes.capacity() + shapeKinds.capacity() + shapeSizes.capacity()) *
+               sizeof(std::int32_t);
+  }
+};
+
 int UnderlaySpacing(std::uint32_t type) {
   switch (type) {
     case 2:
@@ -282,8 +294,10 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
   const PointI start =
       shape->outline->GetScaledPoints(sx, sy)[static_cast<std::size_t>(SafeStartIndex())];
   plan.start = start;
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds, sizes;
+  const KyvSoftware::ThreadScratch<OutlineScratch> outline;
+  std::vector<PointI>& points = outline->points;
+  std::vector<std::int32_t>& kinds = outline->kinds;
+  std::vector<std::int32_t>& sizes = outline->sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
 
   ShapeContours contours;
@@ -327,13 +341,16 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     if (KyvSoftware::Maths::AreaOfPolygon(s[0].data(), static_cast<unsigned>(s[0].size()), true) <
         kMinimumUnderlayArea)
       continue;
-    std::vector<PointI> shapePoints;
-    std::vector<std::int32_t> shapeSizes;
+    std::vector<PointI>& shapePoints = outline->shapePoints;
+    std::vector<std::int32_t>& shapeSizes = outline->shapeSizes;
+    shapePoints.clear();
+    shapeSizes.clear();
     for (const auto& contour : s) {
       shapePoints.insert(shapePoints.end(), contour.begin(), contour.end());
       shapeSizes.push_back(static_cast<std::int32_t>(contour.size()));
     }
-    const std::vector<std::int32_t> shapeKinds(shapePoints.size(), eCornerPoint);
+    std::vector<std::int32_t>& shapeKinds = outline->shapeKinds;
+    shapeKinds.assign(shapePoints.size(), eCornerPoint);
     std::size_t nearest = 0;
     double best = -1;
     for (std::size_t i = 0; i < s[0].size(); ++i) {
@@ -378,8 +395,10 @@ bool SFillStitch::SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan
 SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, PointI& start) const {
   const MyObjShapeWithHoles* shape = GetShape();
   if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return Scan::None;
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds, sizes;
+  const KyvSoftware::ThreadScratch<OutlineScratch> outline;
+  std::vector<PointI>& points = outline->points;
+  std::vector<std::int32_t>& kinds = outline->kinds;
+  std::vector<std::int32_t>& sizes = outline->sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
   if (points.empty()) return Scan::None;
   // Indices come from the record; one outside the outline counts as its first point.
