@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "designobjects/base/ColumnSides.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/KyvBezierCurve.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PlanarGeometry.h"
@@ -65,9 +68,27 @@ bool IsStraightSegment(const PointI* s) {
   return true;
 }
 
+// A curve's samples grow a point at a time on every core at once: they grow in lists kept
+// on the thread, and the result takes a copy of just their size.
+struct PolylineNScratch {
+  std::vector<PointI> points, flat;
+  std::vector<int> corners;
+  std::vector<std::pair<PointI, bool>> run;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return (points.capacity() + flat.capacity()) * sizeof(PointI) + corners.capacity() * sizeof(int) +
+           run.capacity() * sizeof(std::pair<PointI, bool>);
+  }
+};
+
 class PolylineNBuilder {
  public:
-  explicit PolylineNBuilder(std::size_t step) : m_step(step) {}
+  PolylineNBuilder(std::size_t step, PolylineNScratch& scratch)
+      : m_step(step), m_points(scratch.points), m_corners(scratch.corners), m_run(scratch.run) {
+    m_points.clear();
+    m_corners.clear();
+    m_run.clear();
+  }
 
   void AddToRun(const PointI& point, bool corner) {
     if (!m_run.empty() && m_run.back().first == point) return;
@@ -97,15 +118,15 @@ class PolylineNBuilder {
   }
   PointsAndInts Finish() {
     Flush();
-    m_corners.erase(std::unique(m_corners.begin(), m_corners.end()), m_corners.end());
-    return {std::move(m_points), std::move(m_corners)};
+    const auto last = std::unique(m_corners.begin(), m_corners.end());
+    return {std::vector<PointI>(m_points.begin(), m_points.end()), std::vector<int>(m_corners.begin(), last)};
   }
 
  private:
   std::size_t m_step;
-  std::vector<PointI> m_points;
-  std::vector<int> m_corners;
-  std::vector<std::pair<PointI, bool>> m_run;
+  std::vector<PointI>& m_points;
+  std::vector<int>& m_corners;
+  std::vector<std::pair<PointI, bool>>& m_run;
 };
 
 PointsAndInts PolylineN_GetResult2(const std::vector<PointI>& bezier,
@@ -114,8 +135,10 @@ PointsAndInts PolylineN_GetResult2(const std::vector<PointI>& bezier,
   auto isCorner = [&cornerAnchors](std::size_t index) {
     return std::binary_search(cornerAnchors.begin(), cornerAnchors.end(), index);
   };
-  PolylineNBuilder builder(step);
-  std::vector<PointI> flat;
+  const KyvSoftware::ThreadScratch<PolylineNScratch> scratch;
+  PolylineNBuilder builder(step, *scratch);
+  std::vector<PointI>& flat = scratch->flat;
+  flat.clear();
   for (std::size_t v = 0; v + 3 < bezier.size(); v += 3) {
     const PointI* segment = bezier.data() + v;
     const bool startCorner = isCorner(v);
@@ -178,6 +201,8 @@ PolyBezier CCurveRep::Impl::SetupPolyBezierFromKyvCurve(const PointsAndInts& for
   bezier.reserve(floats.size() + 3);
   for (const PointF& p : floats)
     bezier.push_back({RoundHalfAwayFromZero(p.x), RoundHalfAwayFromZero(p.y)});
+  corners.reserve(static_cast<std::size_t>(std::count_if(kinds.begin(), kinds.end(), [](int k) { return k != 0; })) +
+                  (closed ? 1 : 0));
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] != 0) corners.push_back(3 * i);
   }

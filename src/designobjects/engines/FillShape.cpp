@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "designobjects/engines/CurveRep.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
@@ -131,6 +132,64 @@ FillShape::FillShape()
 
 FillShape::~FillShape() = default;
 
+std::size_t FillShapeMemory::HeldBytes() const {
+  std::size_t bytes = scanLines.capacity() * sizeof(Maths::Sline) + groups.capacity() * sizeof(ScanLineGroup) +
+                      (shapePixelPoints.capacity() + sortedContourPoints.capacity() + needlePoints.capacity()) *
+                          sizeof(PointI) +
+                      (contourSizes.capacity() + sortedContourOrder.capacity()) * sizeof(std::int32_t) +
+                      (aliveGroups.capacity() + candidates.capacity()) * sizeof(int) +
+                      needleMaxLengths.capacity() * sizeof(double) + route.capacity() * sizeof(PathNode);
+  for (const ScanLineGroup& group : groups) bytes += group.lines.capacity() * sizeof(ScanLineCenter);
+  if (bitmap) bytes += bitmap->bits.capacity();
+  return bytes;
+}
+
+namespace {
+
+void SwapMemory(FillShape& fill, FillShapeMemory& memory) {
+  fill.scanLines.swap(memory.scanLines);
+  fill.groups.swap(memory.groups);
+  fill.shapePixelPoints.swap(memory.shapePixelPoints);
+  fill.sortedContourPoints.swap(memory.sortedContourPoints);
+  fill.needlePoints.swap(memory.needlePoints);
+  fill.contourSizes.swap(memory.contourSizes);
+  fill.needleMaxLengths.swap(memory.needleMaxLengths);
+  fill.route.swap(memory.route);
+  fill.shapeBitmap.swap(memory.bitmap);
+}
+
+}  // namespace
+
+void FillShape::TakeMemory(FillShapeMemory& memory) {
+  // A slot past groupCount is reset as it is taken, so the groups stay as they are.
+  SwapMemory(*this, memory);
+  sortedContourOrder.swap(memory.sortedContourOrder);
+  aliveGroups.swap(memory.aliveGroups);
+  candidateScratch.swap(memory.candidates);
+  scanLines.clear();
+  shapePixelPoints.clear();
+  sortedContourPoints.clear();
+  needlePoints.clear();
+  contourSizes.clear();
+  needleMaxLengths.clear();
+  route.clear();
+  sortedContourOrder.clear();
+  aliveGroups.clear();
+  candidateScratch.clear();
+  groupCount = 0;
+  if (shapeBitmap)
+    shapeBitmap->SetSizeAndClear(0, 0);
+  else
+    shapeBitmap = std::make_unique<Graphics::BWMap>();
+}
+
+void FillShape::GiveBackMemory(FillShapeMemory& memory) {
+  SwapMemory(*this, memory);
+  sortedContourOrder.swap(memory.sortedContourOrder);
+  aliveGroups.swap(memory.aliveGroups);
+  candidateScratch.swap(memory.candidates);
+}
+
 bool FillShape::RotateFillArea(std::vector<PointI>& points, const std::vector<std::int32_t>& sizes,
                                std::int32_t angle) {
   if (sizes.empty()) return false;
@@ -168,11 +227,7 @@ bool FillShape::GetScanLines(const std::vector<PointI>& points, const std::vecto
     tooLarge = true;
     return false;
   }
-  {
-    auto outline = GetShapePixelOnKyvOrBezierCurve(points, kinds, sizes);
-    shapePixelPoints = std::move(outline.first);
-    contourSizes = std::move(outline.second);
-  }
+  GetShapePixelOnKyvOrBezierCurve(points, kinds, sizes, shapePixelPoints, contourSizes);
   sortedContourPoints.clear();
   sortedContourOrder.clear();
   if (!Maths::GetScanLinesToFillPolygon(shapePixelPoints, contourSizes, scanLines,
@@ -281,6 +336,21 @@ void FillShape::CreateMemoryBitmap() {
   shapeBitmap->SetLinePixels(endPoint.x, endPoint.x + 1, endPoint.y, true);
 }
 
+namespace {
+
+struct TracerScratch {
+  Maths::CBorderTracer tracer;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return (tracer.controlPoints.capacity() + tracer.borderPoints.capacity()) * sizeof(PointI) +
+           (tracer.controlPointCounts.capacity() + tracer.cornerMarks.capacity() +
+            tracer.borderPointCounts.capacity() + tracer.shapeLabels.capacity()) *
+               sizeof(int);
+  }
+};
+
+}  // namespace
+
 void FillShape::UpdateShapePixelPoints() {
   pixelOutlinePending = false;
   const std::int64_t width = std::int64_t{shapeRect.right} + 1, height = std::int64_t{shapeRect.bottom} + 1;
@@ -290,7 +360,10 @@ void FillShape::UpdateShapePixelPoints() {
   };
   if (width <= 0 || height <= 0) return keepOld();
   // Traced straight from the spans: a raster of the area would cost more than the fill.
-  Maths::CBorderTracer tracer;
+  // One tracer serves the thread's fills in turn; a tracer traced again holds nothing of
+  // its last trace.
+  const ThreadScratch<TracerScratch> scratch;
+  Maths::CBorderTracer& tracer = scratch->tracer;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
   // Only the points are read: every pixel a corner spares looking for the corners.
@@ -639,8 +712,15 @@ std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBe
     const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
     const std::vector<std::int32_t>& sizes) {
   std::pair<std::vector<PointI>, std::vector<std::int32_t>> result;
-  std::vector<PointI>& pixels = result.first;
-  std::vector<std::int32_t>& counts = result.second;
+  GetShapePixelOnKyvOrBezierCurve(points, kinds, sizes, result.first, result.second);
+  return result;
+}
+
+void GetShapePixelOnKyvOrBezierCurve(const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
+                                     const std::vector<std::int32_t>& sizes, std::vector<PointI>& pixels,
+                                     std::vector<std::int32_t>& counts) {
+  pixels.clear();
+  counts.clear();
   ForEachContour(points, kinds, sizes, [&](std::size_t offset, std::size_t n) {
     const std::size_t before = pixels.size();
     const int kind = kinds[offset];
@@ -657,7 +737,6 @@ std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBe
     }
     if (pixels.size() > before) counts.push_back(static_cast<std::int32_t>(pixels.size() - before));
   });
-  return result;
 }
 
 std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelPointsVC2Closed(

@@ -33,6 +33,20 @@ constexpr std::int64_t kMaxFillRasterSide = std::int64_t{1} << 15;
 constexpr std::int64_t kMaxFillRasterCells = std::int64_t{1} << 25;
 constexpr std::int64_t kMaxFillCoordinate = std::int64_t{1} << 30;
 
+// The growing lists of an engine, handed from one engine to the next on a thread so that
+// engines made on every core at once do not each take their memory afresh.
+struct FillShapeMemory {
+  std::vector<Maths::Sline> scanLines;
+  std::vector<ScanLineGroup> groups;  // slots keep their rows' room
+  std::vector<PointI> shapePixelPoints, sortedContourPoints, needlePoints;
+  std::vector<std::int32_t> contourSizes, sortedContourOrder;
+  std::vector<int> aliveGroups, candidates;
+  std::vector<double> needleMaxLengths;
+  std::vector<PathNode> route;
+  std::unique_ptr<Graphics::BWMap> bitmap;
+  std::size_t HeldBytes() const;
+};
+
 class FillShape {
  public:
   // Travel and connecting stitches, and stitches along pattern rows.
@@ -69,6 +83,10 @@ class FillShape {
 
   FillShape();
   ~FillShape();
+  // Before RotateFillArea: the engine works in memory's lists, emptied, and memory holds
+  // the engine's own. GiveBackMemory, once the outputs are read, swaps them back.
+  void TakeMemory(FillShapeMemory& memory);
+  void GiveBackMemory(FillShapeMemory& memory);
   FillShape(const FillShape&) = delete;
   FillShape& operator=(const FillShape&) = delete;
 
@@ -258,6 +276,10 @@ class FillShape {
 std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBezierCurve(
     const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
     const std::vector<std::int32_t>& sizes);
+// The same into pixels and counts, emptied first, keeping their room.
+void GetShapePixelOnKyvOrBezierCurve(const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
+                                     const std::vector<std::int32_t>& sizes, std::vector<PointI>& pixels,
+                                     std::vector<std::int32_t>& counts);
 // The same through closed curve sections of every contour; every contour's count.
 std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelPointsVC2Closed(
     const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,

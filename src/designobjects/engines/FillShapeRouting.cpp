@@ -43,10 +43,22 @@ std::int64_t RouteKey(const PathNode& node) {
 
 // Repeatedly cuts the stretch from the first to the last entry of the smallest key
 // that occurs more than once, so that the route passes no group end twice.
-void RemoveRouteLoops(std::vector<PathNode>& nodes) {
-  std::vector<std::size_t> present(nodes.size());  // indices of the nodes kept, in order
-  std::iota(present.begin(), present.end(), std::size_t{0});
+// The working lists of a route's loop cutting, kept on the thread.
+struct LoopScratch {
+  std::vector<std::size_t> present;
   std::vector<std::pair<std::int64_t, std::size_t>> byKey;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return present.capacity() * sizeof(std::size_t) + byKey.capacity() * sizeof(std::pair<std::int64_t, std::size_t>);
+  }
+};
+
+void RemoveRouteLoops(std::vector<PathNode>& nodes) {
+  const ThreadScratch<LoopScratch> scratch;
+  std::vector<std::size_t>& present = scratch->present;  // indices of the nodes kept, in order
+  present.resize(nodes.size());
+  std::iota(present.begin(), present.end(), std::size_t{0});
+  std::vector<std::pair<std::int64_t, std::size_t>>& byKey = scratch->byKey;
   byKey.reserve(nodes.size());
   for (;;) {
     byKey.clear();
@@ -61,10 +73,9 @@ void RemoveRouteLoops(std::vector<PathNode>& nodes) {
     present.erase(from, std::lower_bound(from, present.end(), byKey[m].second));
   }
   if (present.size() == nodes.size()) return;
-  std::vector<PathNode> kept;
-  kept.reserve(present.size());
-  for (std::size_t i : present) kept.push_back(nodes[i]);
-  nodes = std::move(kept);
+  // present rises, so each kept node moves down or stays.
+  for (std::size_t w = 0; w < present.size(); ++w) nodes[w] = nodes[present[w]];
+  nodes.resize(present.size());
 }
 
 // The way to the start is worked out for every fill on every core at once.
@@ -72,6 +83,16 @@ struct LeadScratch {
   std::vector<PathNode> lead;
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const { return lead.capacity() * sizeof(PathNode); }
+};
+
+// The route search's own stack, kept on the thread.
+struct SearchFrame {
+  int parent, node, atEnd, next, entryEnd;
+};
+struct SearchScratch {
+  std::vector<SearchFrame> frames;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return frames.capacity() * sizeof(SearchFrame); }
 };
 
 struct SplitScratch {
@@ -145,11 +166,11 @@ void FillShape::FindNextNode(int parent, int node, int atEnd) {
   // The search walks the links depth first on its own stack. A group may be entered
   // again after a neighbour of it was found visited; the budget bounds such re-entries
   // on pathological link tables.
-  struct Frame {
-    int parent, node, atEnd, next, entryEnd;
-  };
+  using Frame = SearchFrame;
   std::int64_t budget = 16 * std::int64_t{groupCount} + 16;
-  std::vector<Frame> stack;
+  const ThreadScratch<SearchScratch> scratch;
+  std::vector<Frame>& stack = scratch->frames;
+  stack.clear();
   auto append = [this](PathNode entry) {
     if (route.empty() || !(route.back() == entry)) route.push_back(entry);
   };

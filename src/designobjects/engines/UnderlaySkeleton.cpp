@@ -85,14 +85,44 @@ bool ContoursWithinLimits(const ShapeContours& contours) {
 
 }  // namespace
 
+namespace {
+
+// Each contour's pixels after those of the contours before it, as PolylineToPixels gives them.
+void AppendPolylinePixels(const std::vector<PointI>& points, std::vector<PointI>& pixels,
+                          std::vector<PointI>& step) {
+  if (points.empty()) return;
+  pixels.push_back(points[0]);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    step.resize(static_cast<std::size_t>(KyvSoftware::Maths::GetPointsInLineCount(points[i - 1], points[i])));
+    KyvSoftware::Maths::GetPointsInLine(points[i - 1], points[i], step.data());
+    for (const PointI& p : step)
+      if (!(p == pixels.back())) pixels.push_back(p);
+  }
+}
+
+// The outline pixels of an underlay's shrinking, kept on the thread for its next shape.
+struct OutlinePixelsScratch {
+  std::vector<PointI> pixels, step;
+  std::vector<std::int32_t> counts;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return (pixels.capacity() + step.capacity()) * sizeof(PointI) + counts.capacity() * sizeof(std::int32_t);
+  }
+};
+
+}  // namespace
+
 std::vector<ShapeContours> ShrinkShapeForUnderlay(const ShapeContours& contours, std::int32_t f) {
   if (f <= 0 || !ContoursWithinLimits(contours)) return {};
-  std::vector<PointI> pixels;
-  std::vector<std::int32_t> counts;
+  const KyvSoftware::ThreadScratch<OutlinePixelsScratch> scratch;
+  std::vector<PointI>& pixels = scratch->pixels;
+  std::vector<std::int32_t>& counts = scratch->counts;
+  pixels.clear();
+  counts.clear();
   for (const std::vector<PointI>& contour : contours) {
-    const std::vector<PointI> line = Helpers::PolylineToPixels(contour);
-    pixels.insert(pixels.end(), line.begin(), line.end());
-    counts.push_back(static_cast<std::int32_t>(line.size()));
+    const std::size_t before = pixels.size();
+    AppendPolylinePixels(contour, pixels, scratch->step);
+    counts.push_back(static_cast<std::int32_t>(pixels.size() - before));
   }
   return ShrinkShapePixelLines(pixels, counts, f);
 }
@@ -883,6 +913,21 @@ std::vector<std::array<std::int32_t, 3>> ShrinkKeptRuns(const std::vector<PointI
   return runs;
 }
 
+namespace {
+
+struct ShrinkTracerScratch {
+  KyvSoftware::Maths::CBorderTracer tracer;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return (tracer.controlPoints.capacity() + tracer.borderPoints.capacity()) * sizeof(PointI) +
+           (tracer.controlPointCounts.capacity() + tracer.cornerMarks.capacity() +
+            tracer.borderPointCounts.capacity() + tracer.shapeLabels.capacity()) *
+               sizeof(int);
+  }
+};
+
+}  // namespace
+
 std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
                                                  const std::vector<std::int32_t>& counts, std::int32_t f) {
   std::vector<ShapeContours> shapes;
@@ -904,7 +949,11 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
   const std::int64_t width = area.width, height = area.height;
   const std::vector<Sline>& kept = area.kept;
 
-  KyvSoftware::Maths::CBorderTracer tracer;
+  // One tracer serves the thread's shrinks in turn; traced again it holds nothing of its
+  // last trace.
+  const KyvSoftware::ThreadScratch<ShrinkTracerScratch> scratch;
+  KyvSoftware::Maths::CBorderTracer& tracer = scratch->tracer;
+  tracer.selectedLabel = 1;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
   // Only the points are read: every pixel a corner spares looking for the corners.
@@ -935,16 +984,8 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
 namespace Helpers {
 
 std::vector<PointI> PolylineToPixels(const std::vector<PointI>& points) {
-  std::vector<PointI> pixels;
-  if (points.empty()) return pixels;
-  pixels.push_back(points[0]);
-  std::vector<PointI> step;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    step.resize(static_cast<std::size_t>(KyvSoftware::Maths::GetPointsInLineCount(points[i - 1], points[i])));
-    KyvSoftware::Maths::GetPointsInLine(points[i - 1], points[i], step.data());
-    for (const PointI& p : step)
-      if (!(p == pixels.back())) pixels.push_back(p);
-  }
+  std::vector<PointI> pixels, step;
+  AppendPolylinePixels(points, pixels, step);
   return pixels;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "designobjects/base/FillShapePreparation.h"
@@ -37,38 +38,38 @@ double Distance(PointI a, PointI b) { return std::hypot(double(a.x) - b.x, doubl
 PointI Add(PointI a, PointI b) { return {a.x + b.x, a.y + b.y}; }
 PointI Sub(PointI a, PointI b) { return {a.x - b.x, a.y - b.y}; }
 
-// A fill's needle points grow a stitch at a time on every core at once: they grow in
-// memory kept on the thread, and a plan takes a copy of just their size.
-struct NeedleScratch {
-  std::vector<PointI> points;
-  std::vector<double> maxLengths;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
-  std::size_t HeldBytes() const {
-    return points.capacity() * sizeof(PointI) + maxLengths.capacity() * sizeof(double);
-  }
+// A fill's spans, groups, outline and needle points grow a piece at a time on every core
+// at once: they grow in memory kept on the thread, and a plan takes a copy of just the
+// needle points' size.
+struct FillScratch {
+  KyvSoftware::FillShapeMemory memory;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  std::size_t HeldBytes() const { return memory.HeldBytes(); }
 };
 
-// Lends the thread's needle buffers to a fill for its life in the plan's making.
-class LentNeedleBuffers {
+// Lends the thread's working memory to a fresh fill for its life in the plan's making.
+class LentFillMemory {
  public:
-  explicit LentNeedleBuffers(FillShape& fill) : m_fill(fill) {
-    m_fill.needlePoints.swap(m_scratch->points);
-    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
-    m_fill.needlePoints.clear();
-    m_fill.needleMaxLengths.clear();
-  }
-  ~LentNeedleBuffers() {
-    m_fill.needlePoints.swap(m_scratch->points);
-    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
-    m_scratch->points.clear();
-    m_scratch->maxLengths.clear();
-  }
-  LentNeedleBuffers(const LentNeedleBuffers&) = delete;
-  LentNeedleBuffers& operator=(const LentNeedleBuffers&) = delete;
+  explicit LentFillMemory(FillShape& fill) : m_fill(fill) { m_fill.TakeMemory(m_scratch->memory); }
+  ~LentFillMemory() { m_fill.GiveBackMemory(m_scratch->memory); }
+  LentFillMemory(const LentFillMemory&) = delete;
+  LentFillMemory& operator=(const LentFillMemory&) = delete;
 
  private:
-  const KyvSoftware::ThreadScratch<NeedleScratch> m_scratch;
+  const KyvSoftware::ThreadScratch<FillScratch> m_scratch;
   FillShape& m_fill;
+};
+
+// A fill's scaled outline and the underlay's shapes, kept on the thread for its next fill.
+struct OutlineScratch {
+  std::vector<PointI> points, shapePoints;
+  std::vector<std::int32_t> kinds, sizes, shapeKinds, shapeSizes;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return (points.capacity() + shapePoints.capacity()) * sizeof(PointI) +
+           (kinds.capacity() + sizes.capacity() + shapeKinds.capacity() + shapeSizes.capacity()) *
+               sizeof(std::int32_t);
+  }
 };
 
 int UnderlaySpacing(std::uint32_t type) {
@@ -293,8 +294,10 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
   const PointI start =
       shape->outline->GetScaledPoints(sx, sy)[static_cast<std::size_t>(SafeStartIndex())];
   plan.start = start;
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds, sizes;
+  const KyvSoftware::ThreadScratch<OutlineScratch> outline;
+  std::vector<PointI>& points = outline->points;
+  std::vector<std::int32_t>& kinds = outline->kinds;
+  std::vector<std::int32_t>& sizes = outline->sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
 
   ShapeContours contours;
@@ -338,13 +341,16 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     if (KyvSoftware::Maths::AreaOfPolygon(s[0].data(), static_cast<unsigned>(s[0].size()), true) <
         kMinimumUnderlayArea)
       continue;
-    std::vector<PointI> shapePoints;
-    std::vector<std::int32_t> shapeSizes;
+    std::vector<PointI>& shapePoints = outline->shapePoints;
+    std::vector<std::int32_t>& shapeSizes = outline->shapeSizes;
+    shapePoints.clear();
+    shapeSizes.clear();
     for (const auto& contour : s) {
       shapePoints.insert(shapePoints.end(), contour.begin(), contour.end());
       shapeSizes.push_back(static_cast<std::int32_t>(contour.size()));
     }
-    const std::vector<std::int32_t> shapeKinds(shapePoints.size(), eCornerPoint);
+    std::vector<std::int32_t>& shapeKinds = outline->shapeKinds;
+    shapeKinds.assign(shapePoints.size(), eCornerPoint);
     std::size_t nearest = 0;
     double best = -1;
     for (std::size_t i = 0; i < s[0].size(); ++i) {
@@ -358,7 +364,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     const PointI joint = s[0][nearest];
 
     FillShape fill;
-    const LentNeedleBuffers lent(fill);
+    const LentFillMemory lent(fill);
     fill.deferPixelOutline = true;
     fill.startIndex = fill.endIndex = static_cast<std::int32_t>(nearest);
     if (!fill.RotateFillArea(shapePoints, shapeSizes, across)) continue;
@@ -389,8 +395,10 @@ bool SFillStitch::SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan
 SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, PointI& start) const {
   const MyObjShapeWithHoles* shape = GetShape();
   if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return Scan::None;
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds, sizes;
+  const KyvSoftware::ThreadScratch<OutlineScratch> outline;
+  std::vector<PointI>& points = outline->points;
+  std::vector<std::int32_t>& kinds = outline->kinds;
+  std::vector<std::int32_t>& sizes = outline->sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
   if (points.empty()) return Scan::None;
   // Indices come from the record; one outside the outline counts as its first point.
@@ -416,7 +424,7 @@ SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, P
 SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
   NormalPlan plan;
   FillShape fill;
-  const LentNeedleBuffers lent(fill);
+  const LentFillMemory lent(fill);
   PointI start{0, 0};
   const Scan scan = ScanArea(sx, sy, fill, start);
   if (scan == Scan::TooLarge) plan.outcome = NormalPlan::TooLarge;

@@ -313,4 +313,36 @@ TEST(CurveRep, BezierColumnBecomesACornerAndCurveColumn) {
           .has_value());
 }
 
+TEST(CurveRep, SamplesOfManyCurvesInAnyOrderAreThoseOfEachAlone) {
+  // Curve forms of random corners and curve points, open and closed, long and short.
+  std::srand(180);
+  struct Curve {
+    std::vector<PointI> points;
+    std::vector<int> kinds;
+    bool closed;
+    int step;
+  };
+  std::vector<Curve> curves;
+  for (int k = 0; k < 60; ++k) {
+    Curve c;
+    const int n = k == 0 ? 400 : 2 + std::rand() % 40;
+    for (int i = 0; i < n; ++i) {
+      c.points.push_back({std::rand() % 3000 - 1500, std::rand() % 3000 - 1500});
+      c.kinds.push_back(std::rand() % 3 == 0 ? 1 : 0);
+    }
+    c.closed = std::rand() % 2 == 0;
+    c.step = std::rand() % 30 - 2;
+    curves.push_back(std::move(c));
+  }
+  std::vector<PointsAndInts> alone;
+  for (const Curve& c : curves) alone.push_back(CurveForm(c.points, c.kinds, c.closed).PolylineN(c.step));
+  ASSERT_GT(alone.front().first.size(), 100u);
+  for (std::size_t i = curves.size(); i-- > 0;) {
+    const Curve& c = curves[i];
+    const PointsAndInts again = CurveForm(c.points, c.kinds, c.closed).PolylineN(c.step);
+    EXPECT_EQ(again.first, alone[i].first) << "curve " << i;
+    EXPECT_EQ(again.second, alone[i].second) << "curve " << i;
+  }
+}
+
 }  // namespace curve_rep_test

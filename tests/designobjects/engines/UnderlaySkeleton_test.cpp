@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -297,6 +299,44 @@ TEST(UnderlaySkeletonTest, DebuggingDumps) {
   EXPECT_GT(std::filesystem::file_size(path), 18u);
   std::filesystem::remove(path);
   EXPECT_FALSE(Helpers::SaveBWMapAsTga(cells, {5, 2}, path.string().c_str()));
+}
+
+TEST(UnderlaySkeletonTest, ShrinkOfContoursIsThatOfTheirPixelLinesWhateverCameBefore) {
+  std::srand(180);
+  std::vector<ShapeContours> areas;
+  for (int k = 0; k < 30; ++k) {
+    ShapeContours area;
+    const int contours = 1 + std::rand() % 3;
+    for (int c = 0; c < contours; ++c) {
+      const int cx = std::rand() % 400, cy = std::rand() % 400, r = (c == 0 ? 60 : 15) + std::rand() % 60;
+      const int n = 3 + std::rand() % 12;
+      std::vector<PointI> ring;
+      for (int i = 0; i < n; ++i) {
+        const double a = i * 6.283185307179586 / n;
+        const double d = r * (0.5 + (std::rand() % 50) / 100.0);
+        ring.push_back({static_cast<int>(std::lround(cx + d * std::cos(a))),
+                        static_cast<int>(std::lround(cy + d * std::sin(a)))});
+      }
+      ring.push_back(ring.front());
+      area.push_back(std::move(ring));
+    }
+    areas.push_back(std::move(area));
+  }
+  areas.push_back(Rectangle(0, 0, 600, 500));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const ShapeContours& area = areas[pass == 0 ? i : areas.size() - 1 - i];
+      const int f = 1 + static_cast<int>(i % 12);
+      std::vector<PointI> pixels;
+      std::vector<std::int32_t> counts;
+      for (const std::vector<PointI>& contour : area) {
+        const std::vector<PointI> line = Helpers::PolylineToPixels(contour);
+        pixels.insert(pixels.end(), line.begin(), line.end());
+        counts.push_back(static_cast<std::int32_t>(line.size()));
+      }
+      EXPECT_EQ(ShrinkShapeForUnderlay(area, f), ShrinkShapePixelLines(pixels, counts, f)) << "area " << i;
+    }
+  }
 }
 
 }  // namespace

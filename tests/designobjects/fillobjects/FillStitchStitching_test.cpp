@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
@@ -399,6 +400,47 @@ TEST(FillStitchStitching, KnownFillsKeepTheirStitches) {
       EXPECT_EQ(StitchHash(stitches), c.hash) << c.name << ", planned at " << plannedScale;
     }
   }
+}
+
+TEST(FillStitchStitching, FillsPlannedInTurnOnOneThreadSewAsEachPlannedAloneOnAFreshThread) {
+  // A thread keeps the plans' working memory from fill to fill: large and small areas,
+  // holes, every underlay, turned rows and compensation, in turn and in reverse, must sew
+  // as each planned on a thread that planned nothing before.
+  std::vector<std::unique_ptr<TestFill>> fills;
+  std::uint32_t seed = 180;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (int k = 0; k < 24; ++k) {
+    const int r = k == 0 ? 900 : 40 + next(400);
+    const int cx = r + next(300), cy = r + next(300);
+    auto fill = Fill(Polygon(cx, cy, r, 8 + next(200), next(20) / 100.0, false), next(4),
+                     FillDensityData2::FromSingleDensity(2 + next(6)));
+    if (next(2) == 0 && r > 100) {
+      const std::vector<PointI> hole = Polygon(cx, cy, r / 3, 6 + next(40), 0, true);
+      const std::vector<ECurvePointType> kinds(hole.size(), eCornerPoint);
+      ASSERT_TRUE(fill->AddHole(hole.data(), CornerKinds(kinds), static_cast<int>(hole.size()),
+                                MyObjectWithHoles::eNoCheck));
+    }
+    fill->angle = next(360);
+    fill->compensation = static_cast<std::uint32_t>(next(4));
+    fills.push_back(std::move(fill));
+  }
+  auto sew = [](const TestFill& fill) {
+    const std::unique_ptr<PreparedStitches> plan = fill.PrepareStitches(1.0, 1.0);
+    auto ctx = Context();
+    fill.CreateStitchesPrepared(*ctx, plan.get());
+    const std::vector<CEmbStitch> stitches = StitchesOf(fill);
+    return std::make_pair(stitches.size(), StitchHash(stitches));
+  };
+  std::vector<std::pair<std::size_t, std::uint64_t>> alone(fills.size());
+  for (std::size_t i = 0; i < fills.size(); ++i) std::thread([&, i] { alone[i] = sew(*fills[i]); }).join();
+  ASSERT_GT(alone[0].first, 1000u);
+  for (std::size_t i = 0; i < fills.size(); ++i)
+    EXPECT_EQ(sew(*fills[i]), alone[i]) << "fill " << i << " in turn";
+  for (std::size_t i = fills.size(); i-- > 0;)
+    EXPECT_EQ(sew(*fills[i]), alone[i]) << "fill " << i << " in reverse";
 }
 
 }  // namespace fill_stitch_stitching_test
