@@ -64,6 +64,8 @@ bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
     return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
   };
   const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
+  // Past a quarter of the children named, the walk of them all costs less.
+  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
   // Each child named found among the entries; past a few, through an index.
   std::vector<std::size_t> places;
   places.reserve(written->size() + handedOut.size());
