@@ -365,7 +365,10 @@ std::size_t PathsIn(const RI::IDocument& drawing) {
   return paths;
 }
 
-std::size_t TopLevelNodes(const RI::IDocument& drawing) { return drawing.RootNode()->GetAsNode()->GetKids().size(); }
+// The drawing read through const: a look at its children writes nothing.
+std::size_t TopLevelNodes(const RI::IDocument& drawing) {
+  return std::as_const(*drawing.RootNode()->GetAsNode()).GetKids().size();
+}
 
 // The routed item of the action anywhere in the window's menus, validated as when its
 // menu opens.
@@ -763,7 +766,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
             if (const std::string why = shapesAre(count - members + 1, count)(); !why.empty()) return why;
             if (document->undoStack()->undoText() != QStringLiteral("Group")) return "no Group step stored";
             if (members == 1) return {};
-            for (const auto& node : drawing.RootNode()->GetAsNode()->GetKids()) {
+            for (const auto& node : std::as_const(*drawing.RootNode()->GetAsNode()).GetKids()) {
               if (node->GetTypeName() == "Group" && node->GetKids().size() == members) return {};
             }
             return "no group of " + std::to_string(members) + " made";
@@ -772,7 +775,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
           panel.tabView()->setCurrentIndex(0);
           drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
           drawing.Selection()->SelectByIndices({0});
-          const RI::CNode& moved = *drawing.RootNode()->GetAsNode()->GetKids().front();
+          const RI::CNode& moved = *std::as_const(*drawing.RootNode()->GetAsNode()).GetKids().front();
           const float x = moved.GetCTM()[2];
           // As the arrow keys move the selection: 1 mm is 10 units.
           editStep(

@@ -1,6 +1,8 @@
 #include "document/UndoRedoFacet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,8 +38,110 @@ const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t a
   return nullptr;
 }
 
+bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
+  const CNode& root = **m_rootHolder;
+  const std::vector<const CNode*>* written = root.ChildrenWrittenSince(m_mark);
+  if (written == nullptr) return false;
+  const CNode::Kids& kids = root.GetKids();
+  // Where the list changed, the entries still serve while it holds as many children, all
+  // but a few the same in the same places (a group of one made and dissolved again puts
+  // a copy in its child's place); a child new in its place is copied anew.
+  std::vector<std::pair<std::size_t, const std::shared_ptr<CNode>*>> replaced;
+  if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
+    std::size_t at = 0;
+    for (const std::shared_ptr<CNode>& kid : kids) {
+      if (!kid) continue;
+      if (at >= m_copies.size()) return false;
+      if (m_copies[at].live != kid.get()) {
+        if (replaced.size() == kNear) return false;
+        replaced.emplace_back(at, &kid);
+      }
+      ++at;
+    }
+    if (at != m_copies.size()) return false;
+  }
+  const auto isReplaced = [&replaced](std::size_t at) {
+    return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
+  };
+  const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
+  // Past a quarter of the children named, the walk of them all costs less.
+  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
+  // Each child named found among the entries; past a few, through an index.
+  std::vector<std::size_t> places;
+  places.reserve(written->size() + handedOut.size());
+  std::unordered_map<const CNode*, std::size_t> index;
+  std::size_t looked = 0;
+  for (const std::vector<const CNode*>* named : {written, &handedOut}) {
+    for (const CNode* child : *named) {
+      if (child == nullptr) continue;
+      if (++looked == kNear) {
+        index.reserve(m_copies.size());
+        for (std::size_t i = 0; i < m_copies.size(); ++i) index.try_emplace(m_copies[i].live, i);
+      }
+      if (looked >= kNear) {
+        if (const auto found = index.find(child); found != index.end() && !isReplaced(found->second))
+          places.push_back(found->second);
+        continue;
+      }
+      for (std::size_t i = 0; i < m_copies.size(); ++i)
+        if (m_copies[i].live == child) {
+          if (!isReplaced(i)) places.push_back(i);
+          break;
+        }
+    }
+  }
+  // An entry whose child is gone (another now at its address) is read the long way.
+  std::vector<std::shared_ptr<CNode>> lives;
+  lives.reserve(places.size());
+  for (const std::size_t at : places) {
+    std::shared_ptr<CNode> live = m_copies[at].liveNode.lock();
+    if (!live) return false;
+    lives.push_back(std::move(live));
+  }
+  for (const auto& [at, kid] : replaced) {
+    const CNode& live = **kid;
+    m_copies[at] = {kid->get(), *kid, std::shared_ptr<CNode>(live.Clone()), live.GetGeneration(), live.GetFlags()};
+  }
+  if (GenerationChecksOn()) {
+    // Every child not named is as its entry holds it, in the same order.
+    std::vector<bool> named(m_copies.size(), false);
+    for (const std::size_t at : places) named[at] = true;
+    std::size_t at = 0;
+    bool same = true;
+    for (const std::shared_ptr<CNode>& kid : kids) {
+      if (!kid) continue;
+      if (at >= m_copies.size() || m_copies[at].live != kid.get()) {
+        same = false;
+        break;
+      }
+      const Copy& entry = m_copies[at];
+      if (!named[at] && (kid->GetFlags() != entry.flags || kid->GetGeneration() != entry.generation ||
+                         !SameSubtree(*kid, *entry.copy, kNodeSelected)))
+        same = false;
+      ++at;
+    }
+    if (!same || at != m_copies.size()) {
+      std::fprintf(stderr, "a child of the drawing changed without being recorded as written\n");
+      std::abort();
+    }
+  }
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    Copy& entry = m_copies[places[i]];
+    const CNode& live = *lives[i];
+    if (!UnchangedSince(live, entry.generation, *entry.copy) && !SameSubtree(live, *entry.copy, kNodeSelected))
+      entry.copy = std::shared_ptr<CNode>(live.Clone());
+    entry.generation = live.GetGeneration();
+    entry.flags = live.GetFlags();
+  }
+  children.reserve(m_copies.size());
+  for (const Copy& entry : m_copies) children.push_back({entry.copy, entry.flags});
+  m_mark = root.MarkChildren();
+  return true;
+}
+
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
+  if (*m_rootHolder && CaptureWritten(children)) return children;
   // The last capture's entries stay as they are while each child is the one of the same
   // place and still as it was, which is most of a capture after a small edit; from the
   // first that is not, the entries are made anew.
@@ -83,6 +187,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         Copy& entry = m_copies[at];
         if (unchanged && before == &entry && !entry.liveNode.expired()) {
           entry.generation = live.GetGeneration();
+          entry.flags = live.GetFlags();
           ++same;
           continue;
         }
@@ -95,7 +200,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         // of one that left, the count the same (a group made of one child, or dissolved):
         // its entry is replaced where it is.
         if (before == &entry || (before == nullptr && m_copies.size() == kids.size())) {
-          entry = {kid.get(), kid, std::move(copy), live.GetGeneration()};
+          entry = {kid.get(), kid, std::move(copy), live.GetGeneration(), live.GetFlags()};
           ++same;
           continue;
         }
@@ -106,13 +211,14 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         // Copied, not moved: a later child may still find its copy among them.
         copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
       }
-      copies.push_back({kid.get(), kid, std::move(copy), live.GetGeneration()});
+      copies.push_back({kid.get(), kid, std::move(copy), live.GetGeneration(), live.GetFlags()});
     }
   }
   if (anew)
     m_copies = std::move(copies);
   else
     m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
+  m_mark = *m_rootHolder ? std::as_const(**m_rootHolder).MarkChildren() : CNode::ChildrenMark{};
   return children;
 }
 
@@ -162,7 +268,7 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         // then give it a new one.
         if (node) {
           const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
-          kept.push_back({node.get(), node, child.copy, seen});
+          kept.push_back({node.get(), node, child.copy, seen, child.flags});
         }
       }
       if (!node) {
@@ -175,6 +281,7 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     }
     children.clear();
     facet->m_copies = std::move(kept);
+    facet->m_mark = {};
     // Restored nodes show the repeats in force now, or none while the mode is off.
     const std::shared_ptr<const RorodIdev::Multiply> mode = facet->m_document->Multiply()->GetMultiplyMode();
     std::vector<CNode*> pending{root.get()};

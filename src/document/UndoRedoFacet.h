@@ -51,6 +51,9 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
     DrawNodeFlags flags;
   };
   std::vector<Captured> Capture();
+  // The capture from the last one's entries, reading only the children the root names as
+  // written since; false, with nothing changed, where every child is to be read.
+  bool CaptureWritten(std::vector<Captured>& children);
   optional<std::string> Apply(bool undo);
   std::function<void()> MakeRestore(BitmapData background, std::vector<Captured> children);
 
@@ -61,6 +64,8 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
     std::shared_ptr<CNode> copy;
     // The live child's generation when it was last seen the same as the copy.
     std::uint64_t generation;
+    // The child's own flags at the capture.
+    DrawNodeFlags flags;
   };
 
   // The last capture's copy of a child within kNear places of `at`: an insert or removal
@@ -74,6 +79,8 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   CUndoRedo m_history{UINT32_MAX};  // no practical limit
   DidStoreFn m_didStore;
   std::vector<Copy> m_copies;
+  // Where the root's children were last read: m_copies are of them as they were then.
+  CNode::ChildrenMark m_mark;
   // While an undo or redo puts a state back right after capturing the present one: the
   // copies are then of the drawing as it is, so a child whose copy the state holds is
   // still as it was and can stay in the drawing itself.

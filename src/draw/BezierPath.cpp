@@ -34,14 +34,14 @@ std::unique_ptr<CNode> CBezierPath::Clone() const {
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());
-  copy->GetCurves() = GetCurves();
+  copy->TakeCurvesOf(*this);
   return copy;
 }
 
 BrokenUpCurve CBezierPath::BreakupCurve(const Curve& curve) const { return SplitUpCornerNonCornerCurve(curve); }
 
 void CBezierPath::AddSplitUpCurve(const std::vector<PointF>& points, const std::vector<StatesCornerNonCorner>& states) {
-  Curve& curve = GetCurves().emplace_back();
+  Curve& curve = NewCurve();
   curve.m_points = points;
   curve.m_states = states;
 }

@@ -41,7 +41,7 @@ std::unique_ptr<CNode> CCardinalPath::Clone() const {
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());
-  copy->GetCurves() = GetCurves();
+  copy->TakeCurvesOf(*this);
   return copy;
 }
 
@@ -66,7 +66,7 @@ void CCardinalPath::AddCurve(const PointI* points, const int* types, std::size_t
 }
 
 void CCardinalPath::AddCurve(const PointF* points, const int* types, std::size_t count) {
-  Curve& curve = GetCurves().emplace_back();
+  Curve& curve = NewCurve();
   curve.m_points.reserve(count);
   curve.m_states.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -43,7 +43,7 @@ std::unique_ptr<CNode> CKyvBezierPath::Clone() const {
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());
-  copy->GetCurves() = GetCurves();
+  copy->TakeCurvesOf(*this);
   return copy;
 }
 
@@ -58,7 +58,7 @@ bool CKyvBezierPath::VisitCubicSections(const Curve& curve, const CubicSectionVi
 
 void CKyvBezierPath::AddCurveWithPointTriples(const PointF* points, const StatesBezierPoint* states,
                                               std::size_t count) {
-  Curve& curve = GetCurves().emplace_back();
+  Curve& curve = NewCurve();
   curve.m_points.assign(points, points + count);
   curve.m_states.assign(states, states + count);
 }

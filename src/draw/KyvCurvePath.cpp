@@ -30,7 +30,7 @@ std::unique_ptr<CNode> CKyvCurvePath::Clone() const {
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());
-  copy->GetCurves() = GetCurves();
+  copy->TakeCurvesOf(*this);
   return copy;
 }
 
@@ -50,7 +50,7 @@ std::shared_ptr<const std::vector<PointF>> CKyvCurvePath::CubicPolyOf(const Curv
 }
 
 void CKyvCurvePath::AddCurve(const PointF* points, const int* kinds, std::size_t count) {
-  Curve& curve = GetCurves().emplace_back();
+  Curve& curve = NewCurve();
   curve.m_points.reserve(count);
   curve.m_states.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

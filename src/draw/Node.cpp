@@ -1,6 +1,7 @@
 #include "draw/Node.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "draw/ChunkIO.h"
@@ -35,6 +36,88 @@ std::uint64_t NewGeneration() {
 
 }  // namespace
 
+// Of a node with readers of its children: the children written or adopted, in turn, a
+// null entry where the list itself changed; each child entered once a round, a mark
+// beginning a new round.
+class CNode::ChildrenRecord {
+ public:
+  explicit ChildrenRecord(const CNode& owner) : m_id(NewGeneration()), m_round(NewGeneration()) {
+    for (const auto& kid : owner.m_kids)
+      if (kid && kid->m_curvesHandedOutBelow.load(std::memory_order_relaxed)) m_handedOut.push_back(kid.get());
+  }
+  ChildrenMark Mark() {
+    const std::lock_guard lock(m_mutex);
+    m_round = NewGeneration();
+    return {m_id, m_base + m_written.size()};
+  }
+  const std::vector<const CNode*>* Since(ChildrenMark mark) const {
+    const std::lock_guard lock(m_mutex);
+    if (mark.record != m_id || mark.at < m_base) return nullptr;
+    m_since.assign(m_written.begin() + static_cast<std::ptrdiff_t>(mark.at - m_base), m_written.end());
+    return &m_since;
+  }
+  void Written(CNode& child) {
+    const std::lock_guard lock(m_mutex);
+    if (child.m_recordedIn == m_round) return;
+    child.m_recordedIn = m_round;
+    Enter(&child);
+  }
+  void ListChanged(const CNode& owner) {
+    const std::lock_guard lock(m_mutex);
+    if (m_listChangedIn != m_round) {
+      m_listChangedIn = m_round;
+      Enter(nullptr);
+    }
+    // Entries of children gone are dropped once they are many.
+    if (m_handedOut.size() > 2 * owner.m_kids.size() + 64) {
+      m_handedOut.clear();
+      for (const auto& kid : owner.m_kids)
+        if (kid && kid->m_curvesHandedOutBelow.load(std::memory_order_relaxed)) m_handedOut.push_back(kid.get());
+    }
+  }
+  // Every mark before now answers "everything".
+  void Forget() {
+    const std::lock_guard lock(m_mutex);
+    ForgetLocked();
+  }
+  void HandedOut(const CNode& child) {
+    const std::lock_guard lock(m_mutex);
+    m_handedOut.push_back(&child);
+  }
+  const std::vector<const CNode*>& HandedOut() const {
+    const std::lock_guard lock(m_mutex);
+    m_handedOutRead = m_handedOut;
+    return m_handedOutRead;
+  }
+
+ private:
+  void Enter(const CNode* child) {
+    // Past this many the reader reads every child anyway.
+    if (m_written.size() >= kMost) {
+      ForgetLocked();
+      return;
+    }
+    m_written.push_back(child);
+  }
+  void ForgetLocked() {
+    m_base += m_written.size() + 1;
+    m_written.clear();
+    m_round = NewGeneration();
+  }
+
+  static constexpr std::size_t kMost = 1u << 16;
+  // Nodes may be written on other threads.
+  mutable std::mutex m_mutex;
+  std::uint64_t m_id;
+  std::uint64_t m_base = 0;
+  std::uint64_t m_round;
+  std::uint64_t m_listChangedIn = 0;
+  std::vector<const CNode*> m_written;
+  std::vector<const CNode*> m_handedOut;
+  mutable std::vector<const CNode*> m_since;
+  mutable std::vector<const CNode*> m_handedOutRead;
+};
+
 CNode::CopyScope::CopyScope() : previous(t_makingCopies) { t_makingCopies = true; }
 CNode::CopyScope::~CopyScope() { t_makingCopies = previous; }
 
@@ -59,8 +142,35 @@ CMatrix3x3 CNode::GetPTM() const {
 
 void CNode::MarkChanged() { RaiseGeneration(NewGeneration()); }
 
-void CNode::RaiseGeneration(std::uint64_t generation) {
-  for (CNode* n = this; n != nullptr; n = n->GetParent()) n->m_generation.store(generation, std::memory_order_relaxed);
+void CNode::RaiseGeneration(std::uint64_t generation, CNode* writtenChild) {
+  for (CNode* n = this; n != nullptr; writtenChild = n, n = n->GetParent()) {
+    n->m_generation.store(generation, std::memory_order_relaxed);
+    if (writtenChild != nullptr && n->m_record) n->m_record->Written(*writtenChild);
+  }
+}
+
+void CNode::ChildListChangedSlow() { m_record->ListChanged(*this); }
+
+CNode::ChildrenMark CNode::MarkChildren() const {
+  if (!m_record) m_record = std::make_unique<ChildrenRecord>(*this);
+  return m_record->Mark();
+}
+
+const std::vector<const CNode*>* CNode::ChildrenWrittenSince(ChildrenMark mark) const {
+  return m_record ? m_record->Since(mark) : nullptr;
+}
+
+const std::vector<const CNode*>& CNode::ChildrenWithCurvesHandedOut() const {
+  static const std::vector<const CNode*> none;
+  return m_record ? m_record->HandedOut() : none;
+}
+
+void CNode::MarkCurvesHandedOut() {
+  for (CNode* n = this; n != nullptr && !n->m_curvesHandedOutBelow.load(std::memory_order_relaxed);
+       n = n->GetParent()) {
+    n->m_curvesHandedOutBelow.store(true, std::memory_order_relaxed);
+    if (CNode* parent = n->GetParent(); parent != nullptr && parent->m_record) parent->m_record->HandedOut(*n);
+  }
 }
 
 void CNode::ChangeFlags(DrawNodeFlags f) {
@@ -70,7 +180,7 @@ void CNode::ChangeFlags(DrawNodeFlags f) {
   if ((changed & ~kNodeSelected) != 0) {
     MarkChanged();
   } else if (CNode* parent = GetParent()) {
-    parent->MarkChanged();
+    parent->RaiseGeneration(NewGeneration(), this);
   }
 }
 
@@ -82,6 +192,12 @@ void CNode::SetParent(CNode* parent) {
     m_parentLife = parent->m_lifeToken;
   else
     m_parentLife.reset();
+  if (parent != nullptr && parent->m_record) parent->m_record->Written(*this);
+  // The new parent and its ancestors learn of curves handed out below.
+  if (parent != nullptr && m_curvesHandedOutBelow.load(std::memory_order_relaxed)) {
+    m_curvesHandedOutBelow.store(false, std::memory_order_relaxed);
+    MarkCurvesHandedOut();
+  }
 }
 
 void CNode::WriteChunkBasic(IArchiverStream& stream) const {
@@ -124,6 +240,7 @@ void CNode::IncrementChangeIDDeep(CNode& node, bool alsoAncestors) {
     pending.pop_back();
     RaiseChangeID(n->m_changeID);
     n->m_generation.store(generation, std::memory_order_relaxed);
+    if (n->m_record) n->m_record->Forget();
     for (const auto& kid : n->m_kids)
       if (kid) pending.push_back(kid.get());
   }
@@ -143,6 +260,7 @@ void CNode::ResetObjIDsChangeIDsDeep(CNode& node) {
     n->m_uuid = CreateNewUuid();
     n->m_changeID = 1;
     n->m_generation.store(generation, std::memory_order_relaxed);
+    if (n->m_record) n->m_record->Forget();
     for (const auto& kid : n->m_kids)
       if (kid) pending.push_back(kid.get());
   }

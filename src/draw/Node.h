@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/Matrix3x3.h"
 #include "fundamentals/ArchiverStream.h"
@@ -74,6 +75,25 @@ class CNode {
   // Gives the node and its ancestors a new generation.
   void MarkChanged();
 
+  // Where a reader of this node's children last looked: what was written since is asked
+  // of the node with it. The default mark answers "everything".
+  struct ChildrenMark {
+    std::uint64_t record = 0;
+    std::uint64_t at = 0;
+  };
+  // A mark of now. The first call begins the node's record of its children written.
+  ChildrenMark MarkChildren() const;
+  // In turn since mark: each child written or adopted (any may come more than once), and
+  // a null entry where the list of children itself was changed; or null when the record
+  // began or overflowed after mark, or the whole subtree was written at once, and every
+  // child is to be read. The entries name children only to be matched against those the
+  // reader holds: a child gone since may be among them.
+  const std::vector<const CNode*>* ChildrenWrittenSince(ChildrenMark mark) const;
+  // Children below which a curve list was handed out through a writing accessor since the
+  // record began: a curve held from then may be written without a new generation, so
+  // these are always to be read. May name children gone since. Only while recording.
+  const std::vector<const CNode*>& ChildrenWithCurvesHandedOut() const;
+
   // Takes flags, matrix, name, change id, multiply settings (shared) and UUID; children
   // and parent stay.
   void CopyFrom(const CNode& other);
@@ -87,6 +107,7 @@ class CNode {
 
   Kids& GetKids() {
     MarkChanged();
+    ChildListChanged();
     return m_kids;
   }
   const Kids& GetKids() const { return m_kids; }
@@ -132,6 +153,9 @@ class CNode {
   }
 
  protected:
+  // For a path's writing accessor of its curves.
+  void MarkCurvesHandedOut();
+
   // Runs make, whose nodes are copies given their original's UUID by CopyFrom at once:
   // none of them draws a random one meanwhile, which is most of an undo snapshot's copy
   // of a path.
@@ -143,8 +167,13 @@ class CNode {
 
  private:
   void ChangeFlags(DrawNodeFlags f);
-  // Sets the generation of the node and every ancestor.
-  void RaiseGeneration(std::uint64_t generation);
+  // Sets the generation of the node and every ancestor; from a written child when given.
+  void RaiseGeneration(std::uint64_t generation, CNode* writtenChild = nullptr);
+  void ChildListChanged() {
+    if (m_record) ChildListChangedSlow();
+  }
+  void ChildListChangedSlow();
+  class ChildrenRecord;
 
   struct CopyScope {
     CopyScope();
@@ -166,6 +195,11 @@ class CNode {
   std::shared_ptr<const Multiply> m_multiply;
   // Atomic only so that nodes written on other threads stay well defined; relaxed.
   std::atomic<std::uint64_t> m_generation;
+  // Kept once a reader asks; mutable as the reader only reads the children.
+  mutable std::unique_ptr<ChildrenRecord> m_record;
+  // The round of the parent's record in which this node was last entered.
+  std::uint64_t m_recordedIn = 0;
+  std::atomic<bool> m_curvesHandedOutBelow{false};
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -70,6 +70,7 @@ class CPathBaseT : public CPathBase {
 
   std::vector<Curve>& GetCurves() {
     MarkChanged();
+    MarkCurvesHandedOut();
     return m_curves;
   }
   const std::vector<Curve>& GetCurves() const { return m_curves; }
@@ -86,6 +87,16 @@ class CPathBaseT : public CPathBase {
  protected:
   // Named "Path", default fill and line, no curves.
   CPathBaseT();
+  // Writers that hand no curve out, so that the path can be known unwritten by its
+  // generation alone.
+  void TakeCurvesOf(const CPathBaseT& other) {
+    MarkChanged();
+    m_curves = other.m_curves;
+  }
+  Curve& NewCurve() {
+    MarkChanged();
+    return m_curves.emplace_back();
+  }
 
  private:
   std::vector<Curve> m_curves;

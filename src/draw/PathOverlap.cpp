@@ -66,10 +66,12 @@ bool BoxMeets(const RectF& own, const LineProperties& line, const CMatrix3x3& t,
 }
 
 template <class States>
-bool OverlapsRect(CPathBaseT<States>& path, const RectF& rect) {
+bool OverlapsRect(const CPathBaseT<States>& path, const RectF& rect) {
+  // Read, not written: the bounds are a cache, and the drawing's paths are tested on the
+  // cores.
   const LineProperties& line = path.GetLine();
   const CMatrix3x3 t = path.GetCTM();
-  for (CCurve<States>& curve : path.GetCurves()) {
+  for (const CCurve<States>& curve : path.GetCurves()) {
     if (!curve.m_bounds) {
       // A sub-path whose points are far off is not broken up: it cannot meet rect.
       if (const optional<RectF> reach = ReachOfPoints(curve); reach && !BoxMeets(*reach, line, t, rect)) continue;

@@ -11,6 +11,7 @@
 #include "DocumentTestSupport.h"
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
+#include "draw/NodeIterator.h"
 #include "draw/SameSubtree.h"
 #include "fundamentals/ArchiverStreams.h"
 
@@ -154,6 +155,129 @@ TEST(UndoGenerations, TheCopyForReadingShowsAnEditThroughAWriter) {
   C(*document).SetName(L"after the copy");
   const std::shared_ptr<const CRoot> third = later();
   EXPECT_EQ((*std::next(third->GetKids().begin()))->GetName(), L"c");
+}
+
+// Random drawings edited at random, a few writes between captures: writes through each
+// kind of writer, a curve list held from an earlier round written or swapped, the
+// selection alone, children added, removed, replaced by copies in their places and
+// ungrouped. Each capture, which reads only the children written since the last, holds
+// what the drawing holds, and its Undo brings back the drawing and selection before.
+TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
+  std::size_t undone = 0;
+  for (std::uint32_t drawing = 0; drawing < 25; ++drawing) {
+    SCOPED_TRACE(drawing);
+    std::uint32_t seed = drawing * 2654435761u + 7;
+    const auto below = [&seed](std::size_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return n == 0 ? std::size_t{0} : static_cast<std::size_t>((seed >> 8) % n);
+    };
+    const auto document = MakeDocument();
+    auto root = std::make_unique<CRoot>();
+    float x = 0;
+    const auto square = [&x] { return std::shared_ptr<CNode>(Square(x += 20, 0, 10)->Clone()); };
+    for (std::size_t i = 0, n = 1 + below(30); i < n; ++i) {
+      if (below(4) == 0) {
+        auto group = std::make_shared<CGroup>();
+        for (std::size_t k = 0, m = 1 + below(3); k < m; ++k) group->ChildAdd(square());
+        root->ChildAdd(group);
+      } else {
+        root->ChildAdd(square());
+      }
+    }
+    document->RootNode()->Set(std::move(root));
+    IUndoRedo& undo = *document->UndoRedo();
+    std::vector<std::vector<CKyvCurvePath::Curve>*> held;
+    std::vector<std::shared_ptr<CNode>> kept;  // removed nodes whose curve lists are held
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(round);
+      CRoot& live = Root(*document);
+      const std::vector<std::unique_ptr<CNode>> before = CopiesOfKids(*document);
+      std::vector<DrawNodeFlags> flags;
+      for (const auto& kid : std::as_const(live).GetKids()) flags.push_back(kid->GetFlags());
+      undo.StorePreUndoState("undo.edit");
+      for (std::size_t e = 0, n = 1 + below(3); e < n; ++e) {
+        std::vector<CNode*> nodes;
+        for (CNode& node : NodeRange(live))
+          if (&node != &live) nodes.push_back(&node);
+        std::vector<CKyvCurvePath*> paths;
+        for (CNode* node : nodes)
+          if (auto* p = dynamic_cast<CKyvCurvePath*>(node)) paths.push_back(p);
+        CNode* node = nodes.empty() ? nullptr : nodes[below(nodes.size())];
+        CKyvCurvePath* path = paths.empty() ? nullptr : paths[below(paths.size())];
+        const auto count = static_cast<unsigned>(std::as_const(live).GetKids().size());
+        switch (below(10)) {
+          case 0:
+            if (node) node->SetMatrix(CMatrix3x3::MakeTranslation(1, static_cast<float>(below(5))));
+            break;
+          case 1:
+            if (node) node->ToggleFlags(kNodeSelected);
+            break;
+          case 2:
+            if (path) path->GetFill().m_colour ^= 0x100u;
+            break;
+          case 3:
+            if (path) {
+              path->GetCurves()[0].m_points[1].x += 1;
+              held.push_back(&path->GetCurves());
+            }
+            break;
+          case 4:
+            if (!held.empty()) (*held[below(held.size())])[0].m_points[2].y -= 1;
+            break;
+          case 5:
+            if (!held.empty()) {
+              std::vector<CKyvCurvePath::Curve>& list = *held[below(held.size())];
+              std::vector<CKyvCurvePath::Curve> other = list;
+              other[0].m_points[0].x += 3;
+              list.swap(other);
+            }
+            break;
+          case 6:
+            live.ChildInsert(square(), static_cast<unsigned>(below(count + 1)));
+            break;
+          case 7:
+            if (count > 1) {
+              kept.push_back(live.GetChild(static_cast<unsigned>(below(count))));
+              live.ChildRemove(kept.back().get());
+            }
+            break;
+          case 8:
+            // A copy in the place of the child, as a group of one made and dissolved.
+            if (count > 0) {
+              const std::shared_ptr<CNode> old = live.GetChild(static_cast<unsigned>(below(count)));
+              kept.push_back(old);
+              live.ChildReplace(old.get(), std::shared_ptr<CNode>(old->Clone()));
+            }
+            break;
+          case 9:
+            for (CNode* n : nodes)
+              if (auto* group = dynamic_cast<CGroup*>(n); group != nullptr && group->CanUngroup()) {
+                for (const auto& kid : std::as_const(*group->GetParent()).GetKids())
+                  if (kid.get() == group) kept.push_back(kid);
+                group->Ungroup();
+                break;
+              }
+            break;
+        }
+      }
+      const std::shared_ptr<const CRoot> read = document->RootNode()->CopyForReading();
+      const std::vector<std::unique_ptr<CNode>> now = CopiesOfKids(*document);
+      ASSERT_EQ(read->GetKids().size(), now.size());
+      std::size_t i = 0;
+      for (const auto& copy : read->GetKids()) EXPECT_TRUE(SameSubtree(*now[i++], *copy, kNodeSelected)) << i;
+      if (below(3) == 0) {
+        ASSERT_EQ(undo.ApplyUndo(), std::string("undo.edit"));
+        EXPECT_TRUE(SameAs(*document, before));
+        std::vector<DrawNodeFlags> back;
+        for (const auto& kid : std::as_const(Root(*document)).GetKids()) back.push_back(kid->GetFlags());
+        EXPECT_EQ(back, flags);
+        ++undone;
+        // Curves held are of nodes no longer in the drawing.
+        held.clear();
+      }
+    }
+  }
+  EXPECT_GT(undone, 100u);
 }
 
 }  // namespace undo_generations_test
