@@ -120,6 +120,13 @@ double AngleBetweenSums(double bx, double by, double fx, double fy) {
 CBorderTracer::CBorderTracer() = default;
 CBorderTracer::~CBorderTracer() = default;
 
+std::size_t CBorderTracer::HeldBytes() const {
+  return (controlPoints.capacity() + borderPoints.capacity()) * sizeof(CommonTypes::PointI) +
+         (controlPointCounts.capacity() + cornerMarks.capacity() + borderPointCounts.capacity() +
+          shapeLabels.capacity()) *
+             sizeof(int);
+}
+
 bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, const PointI& previous,
                                   int* labels, PointI& next) {
   const std::int64_t width = size.width;

@@ -4,6 +4,7 @@
 // as raw pixel chains with corner marks or as fitted corner/curve control points. Its
 // static corner finder serves any pixel line or outline: a line whose last point equals
 // its first is closed, any other is open.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ class CBorderTracer {
 
   CBorderTracer();
   ~CBorderTracer();
+
+  // Bytes its lists hold, for a tracer kept on a thread between traces.
+  std::size_t HeldBytes() const;
 
   // Rebuilds every result from the bitmap. Nothing is found in a bitmap of no pixels
   // or without data.

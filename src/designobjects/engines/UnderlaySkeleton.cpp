@@ -918,12 +918,7 @@ namespace {
 struct ShrinkTracerScratch {
   KyvSoftware::Maths::CBorderTracer tracer;
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
-  std::size_t HeldBytes() const {
-    return (tracer.controlPoints.capacity() + tracer.borderPoints.capacity()) * sizeof(PointI) +
-           (tracer.controlPointCounts.capacity() + tracer.cornerMarks.capacity() +
-            tracer.borderPointCounts.capacity() + tracer.shapeLabels.capacity()) *
-               sizeof(int);
-  }
+  std::size_t HeldBytes() const { return tracer.HeldBytes(); }
 };
 
 }  // namespace

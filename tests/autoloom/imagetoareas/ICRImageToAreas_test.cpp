@@ -742,35 +742,48 @@ TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRea
 // Pictures of many areas, found, merged, layered and converted on one core and on four:
 // the same areas, layers and records, in the same order. Thresholds from none to most
 // merged, with and without layers from touching groups.
+namespace {
+
+// A picture of random runs of values, and the areas found in it as values to compare.
+struct RunsCase {
+  std::uint32_t width, height, values, longestRun;
+  std::size_t threshold;
+  std::uint32_t options;
+};
+
+CColourMap32bit RunsPicture(const RunsCase& k, std::mt19937& random) {
+  CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t i = 0; i < k.width * k.height;) {
+    const std::uint32_t value = 1 + random() % k.values;
+    for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
+  }
+  return picture;
+}
+
+using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
+
+Seen ListSeen(const CICRImageToAreas::AreaList& list) {
+  Seen out;
+  for (const auto& area : list) {
+    std::vector<std::uint32_t> lines;
+    for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+    out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
+  }
+  return out;
+}
+
+}  // namespace
+
 TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
-  struct Case {
-    std::uint32_t width, height, values, longestRun;
-    std::size_t threshold;
-    std::uint32_t options;
-  };
-  const Case cases[] = {{300, 200, 3, 2, 0, 1}, {300, 200, 3, 2, 6, 1}, {250, 260, 4, 3, 3, 3},
-                        {400, 220, 2, 1, 40, 1}, {220, 220, 6, 2, 1, 0}, {330, 270, 3, 4, 12, 3}};
-  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
-  const auto seen = [](const CICRImageToAreas::AreaList& list) {
-    Seen out;
-    for (const auto& area : list) {
-      std::vector<std::uint32_t> lines;
-      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
-      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
-    }
-    return out;
-  };
+  const RunsCase cases[] = {{300, 200, 3, 2, 0, 1}, {300, 200, 3, 2, 6, 1}, {250, 260, 4, 3, 3, 3},
+                            {400, 220, 2, 1, 40, 1}, {220, 220, 6, 2, 1, 0}, {330, 270, 3, 4, 12, 3}};
   const std::vector<ColourData> colours(8);
   for (std::size_t c = 0; c < std::size(cases); ++c) {
-    const Case& k = cases[c];
+    const RunsCase& k = cases[c];
     SCOPED_TRACE(testing::Message() << "case " << c);
     std::mt19937 random(static_cast<std::uint32_t>(c) * 31 + 5);
-    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
-    std::uint32_t* pixels = picture.GetData();
-    for (std::uint32_t i = 0; i < k.width * k.height;) {
-      const std::uint32_t value = 1 + random() % k.values;
-      for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
-    }
+    const CColourMap32bit picture = RunsPicture(k, random);
     Seen areas[2], layers[2];
     ImageAreaList records[2];
     for (const unsigned threads : {1u, 4u}) {
@@ -780,8 +793,8 @@ TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
       ASSERT_TRUE(finder.FindAreas(k.threshold, k.options));
       ASSERT_GT(finder.areas.size(), 10000u);
       ASSERT_TRUE(finder.ConvertTo(colours, records[threads == 4], 0.1f));
-      areas[threads == 4] = seen(finder.areas);
-      layers[threads == 4] = seen(finder.layers);
+      areas[threads == 4] = ListSeen(finder.areas);
+      layers[threads == 4] = ListSeen(finder.layers);
     }
     EXPECT_TRUE(areas[0] == areas[1]);
     EXPECT_TRUE(layers[0] == layers[1]);
@@ -798,34 +811,14 @@ TEST(ICRImageToAreas, LayersAndRecordsOfManyAreasOnCoresAreThoseOfOneCore) {
 }
 
 TEST(ICRImageToAreas, WithoutLayersTheAreasAndRecordsAreThoseMadeBesideTheLayers) {
-  struct Case {
-    std::uint32_t width, height, values, longestRun;
-    std::size_t threshold;
-    std::uint32_t options;
-  };
-  const Case cases[] = {{40, 30, 3, 6, 0, 1},     {60, 50, 4, 9, 5, 1},    {1, 1, 1, 1, 0, 1},
-                        {80, 3, 2, 40, 3, 3},     {70, 60, 5, 3, 20, 0},   {300, 200, 3, 2, 6, 1},
-                        {250, 260, 4, 3, 3, 3},   {220, 220, 6, 2, 1, 1},  {90, 90, 2, 90, 50, 1}};
-  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, bool, std::vector<std::uint32_t>>>;
-  const auto seen = [](const CICRImageToAreas::AreaList& list) {
-    Seen out;
-    for (const auto& area : list) {
-      std::vector<std::uint32_t> lines;
-      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
-      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, area->layer, std::move(lines));
-    }
-    return out;
-  };
+  const RunsCase cases[] = {{40, 30, 3, 6, 0, 1},   {60, 50, 4, 9, 5, 1},   {1, 1, 1, 1, 0, 1},
+                            {80, 3, 2, 40, 3, 3},   {70, 60, 5, 3, 20, 0},  {300, 200, 3, 2, 6, 1},
+                            {250, 260, 4, 3, 3, 3}, {220, 220, 6, 2, 1, 1}, {90, 90, 2, 90, 50, 1}};
   const std::vector<ColourData> colours(8);
   for (std::size_t c = 0; c < std::size(cases); ++c) {
-    const Case& k = cases[c];
+    const RunsCase& k = cases[c];
     std::mt19937 random(static_cast<std::uint32_t>(c) * 17 + 3);
-    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
-    std::uint32_t* pixels = picture.GetData();
-    for (std::uint32_t i = 0; i < k.width * k.height;) {
-      const std::uint32_t value = 1 + random() % k.values;
-      for (std::uint32_t n = 1 + random() % k.longestRun; n-- > 0 && i < k.width * k.height;) pixels[i++] = value;
-    }
+    const CColourMap32bit picture = RunsPicture(k, random);
     for (const unsigned threads : {1u, 4u}) {
       SCOPED_TRACE(testing::Message() << "case " << c << ", threads " << threads);
       const SharedThreadsScope pool(threads);
@@ -835,7 +828,7 @@ TEST(ICRImageToAreas, WithoutLayersTheAreasAndRecordsAreThoseMadeBesideTheLayers
       const bool found = with.FindAreas(k.threshold, k.options);
       ASSERT_EQ(without.FindAreas(k.threshold, k.options), found);
       EXPECT_TRUE(without.layers.empty());
-      EXPECT_TRUE(seen(without.areas) == seen(with.areas));
+      EXPECT_TRUE(ListSeen(without.areas) == ListSeen(with.areas));
       ImageAreaList all, some;
       ASSERT_EQ(without.ConvertTo(colours, some, 0.1f), with.ConvertTo(colours, all, 0.1f));
       ASSERT_EQ(some.size() + with.layers.size(), all.size());
