@@ -232,17 +232,23 @@ double CCardinalSpline::GetLgMultiplx(int index, const double* v) {
 std::vector<PointF> CardinalSplineToCubicBezier(const PointF* points, int count, bool threePointArch,
                                                 float tension) {
   std::vector<PointF> out;
-  if (count < 2 || points == nullptr) return out;
+  CardinalSplineToCubicBezier(points, count, threePointArch, tension, out);
+  return out;
+}
+
+void CardinalSplineToCubicBezier(const PointF* points, int count, bool threePointArch, float tension,
+                                 std::vector<PointF>& out) {
+  out.clear();
+  if (count < 2 || points == nullptr) return;
   if (threePointArch && count == 3) {
     out.resize(7);
     AxisAlignedArch(points[0], points[1], points[2], out.data());
-    return out;
+    return;
   }
   out.reserve(3 * static_cast<std::size_t>(count) - 2);
   EmitSpline(static_cast<unsigned>(count), static_cast<double>(tension),
              [points](unsigned i) { return points[i]; }, nullptr, nullptr,
              [&out](PointF p) { out.push_back(p); });
-  return out;
 }
 
 PointF GetParametricPoint(const PointI* p, double a, double t) {

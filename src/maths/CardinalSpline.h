@@ -94,6 +94,9 @@ class SplineControlRoom {
 // (mid x, B.y), B, (mid x, B.y), (C.x, mid y), C, whatever the tension.
 std::vector<PointF> CardinalSplineToCubicBezier(const PointF* points, int count, bool threePointArch,
                                                 float tension);
+// The same into out, emptied first, keeping its room.
+void CardinalSplineToCubicBezier(const PointF* points, int count, bool threePointArch, float tension,
+                                 std::vector<PointF>& out);
 
 // One cardinal segment from p[1] to p[2] (neighbours p[0], p[3]) at t in [0, 1]. The
 // tangents are (1 - 2a) times the neighbour chords; a = 0 gives an eased straight line.

@@ -145,8 +145,7 @@ std::vector<PointF> KyvCurveToPolyCubicBezier(const std::function<PointF(unsigne
       run.clear();
       for (unsigned i = 0; i < k; ++i) run.push_back(point(a + i));
       std::vector<PointF>& bezier = scratch->bezier;
-      bezier.resize(k < 2 ? 0 : 3 * static_cast<std::size_t>(k) - 2);
-      CCardinalSpline::GetCardinalSplinePoints(static_cast<double>(tension), run.data(), k, bezier.data());
+      CardinalSplineToCubicBezier(run.data(), static_cast<int>(k), false, tension, bezier);
       const std::size_t joint = result.empty() ? 0 : 1;
       if (bezier.size() > joint)
         result.insert(result.end(), bezier.begin() + static_cast<std::ptrdiff_t>(joint), bezier.end());

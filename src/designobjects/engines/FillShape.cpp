@@ -144,28 +144,24 @@ std::size_t FillShapeMemory::HeldBytes() const {
   return bytes;
 }
 
-namespace {
-
-void SwapMemory(FillShape& fill, FillShapeMemory& memory) {
-  fill.scanLines.swap(memory.scanLines);
-  fill.groups.swap(memory.groups);
-  fill.shapePixelPoints.swap(memory.shapePixelPoints);
-  fill.sortedContourPoints.swap(memory.sortedContourPoints);
-  fill.needlePoints.swap(memory.needlePoints);
-  fill.contourSizes.swap(memory.contourSizes);
-  fill.needleMaxLengths.swap(memory.needleMaxLengths);
-  fill.route.swap(memory.route);
-  fill.shapeBitmap.swap(memory.bitmap);
-}
-
-}  // namespace
-
-void FillShape::TakeMemory(FillShapeMemory& memory) {
-  // A slot past groupCount is reset as it is taken, so the groups stay as they are.
-  SwapMemory(*this, memory);
+void FillShape::SwapMemory(FillShapeMemory& memory) {
+  scanLines.swap(memory.scanLines);
+  groups.swap(memory.groups);
+  shapePixelPoints.swap(memory.shapePixelPoints);
+  sortedContourPoints.swap(memory.sortedContourPoints);
+  needlePoints.swap(memory.needlePoints);
+  contourSizes.swap(memory.contourSizes);
+  needleMaxLengths.swap(memory.needleMaxLengths);
+  route.swap(memory.route);
+  shapeBitmap.swap(memory.bitmap);
   sortedContourOrder.swap(memory.sortedContourOrder);
   aliveGroups.swap(memory.aliveGroups);
   candidateScratch.swap(memory.candidates);
+}
+
+void FillShape::TakeMemory(FillShapeMemory& memory) {
+  // A slot past groupCount is reset as it is taken, so the groups stay as they are.
+  SwapMemory(memory);
   scanLines.clear();
   shapePixelPoints.clear();
   sortedContourPoints.clear();
@@ -183,12 +179,7 @@ void FillShape::TakeMemory(FillShapeMemory& memory) {
     shapeBitmap = std::make_unique<Graphics::BWMap>();
 }
 
-void FillShape::GiveBackMemory(FillShapeMemory& memory) {
-  SwapMemory(*this, memory);
-  sortedContourOrder.swap(memory.sortedContourOrder);
-  aliveGroups.swap(memory.aliveGroups);
-  candidateScratch.swap(memory.candidates);
-}
+void FillShape::GiveBackMemory(FillShapeMemory& memory) { SwapMemory(memory); }
 
 bool FillShape::RotateFillArea(std::vector<PointI>& points, const std::vector<std::int32_t>& sizes,
                                std::int32_t angle) {

@@ -232,6 +232,7 @@ class FillShape {
   bool IsNodeDeadEnd(int node) const;
 
  private:
+  void SwapMemory(FillShapeMemory& memory);
   void PutScanlineInGroups(const Maths::Sline& span);
   // Makes room for a group at index groupCount.
   void EnsureGroupSlot();
