@@ -82,7 +82,9 @@ bool IsPatternedSatin(const MyObject& object) {
 // felting-needle state off. Only these exact types are known to.
 bool SewsAloneAsInItsBlock(const MyObject& object) {
   const std::type_info& type = typeid(object);
-  if (type == typeid(SSatinLine) || type == typeid(SNormalStitch)) return true;
+  if (type == typeid(SSatinLine) || type == typeid(SNormalStitch) || type == typeid(SDoubleStitch) ||
+      type == typeid(STripleStitch))
+    return true;
   if (type == typeid(SRunningStitch)) return !static_cast<const SRunningStitch&>(object).isCutworkNeedle;
   if (type == typeid(SColourStitch)) {
     CEmbThread thread;

@@ -1,5 +1,6 @@
 #include "designobjects/engines/StitchManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +144,57 @@ void CStitchManager::StitchOutPutPointSet(ICreateStitchesContext& ctx,
     StitchSegment(ctx, position, points[i], EmbStitchType::Normal, EmbStitchType::Normal,
                   maxLengths[i], scratch);
     position = points[i];
+  }
+}
+
+void CStitchManager::SplitPointSetAfterFirst(const PointI* points, const double* maxLengths, std::size_t count,
+                                             std::vector<PointI>& out) {
+  const SegmentPoints scratch;
+  std::vector<PointI>& segment = scratch->points;
+  for (std::size_t i = 1; i < count; ++i) {
+    if (points[i - 1] == points[i]) continue;
+    KyvSoftware::Maths::GetStitchPointsAlongLine(points[i - 1], points[i], segment, maxLengths[i]);
+    out.insert(out.end(), segment.begin(), segment.end());
+  }
+}
+
+namespace {
+
+// Stitches handed to the context a batch at a time: its object's lock taken once a batch.
+struct StitchBatch {
+  std::vector<CEmbStitch> stitches;
+  static constexpr std::size_t kSize = 512;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return stitches.capacity() * sizeof(CEmbStitch); }
+};
+
+}  // namespace
+
+void CStitchManager::StitchOutPutSplitPointSet(ICreateStitchesContext& ctx, const PointI& first,
+                                               double firstMaxLength, const std::vector<PointI>& afterFirst) {
+  CEmbStitch last;
+  const bool hasLast = NewestStitch(ctx, last);
+  if (!hasLast || last.type == EmbStitchType::ColourChange) {
+    CEmbStitch reach = hasLast ? std::move(last) : CEmbStitch();
+    reach.position = first;
+    reach.type = EmbStitchType::Normal;
+    reach.visible = true;
+    ctx.Add(reach);
+  } else {
+    const SegmentPoints scratch;
+    StitchSegment(ctx, last.position, first, EmbStitchType::Normal, EmbStitchType::Normal, firstMaxLength, scratch);
+  }
+  AddNormalStitches(ctx, afterFirst);
+}
+
+void CStitchManager::AddNormalStitches(ICreateStitchesContext& ctx, const std::vector<PointI>& points) {
+  const KyvSoftware::ThreadScratch<StitchBatch> batch;
+  std::vector<CEmbStitch>& stitches = batch->stitches;
+  for (std::size_t at = 0; at < points.size(); at += StitchBatch::kSize) {
+    const std::size_t n = std::min(StitchBatch::kSize, points.size() - at);
+    stitches.clear();
+    for (std::size_t k = 0; k < n; ++k) stitches.emplace_back(points[at + k], EmbStitchType::Normal);
+    ctx.AddStitches(stitches.data(), n);
   }
 }
 

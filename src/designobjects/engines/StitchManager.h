@@ -89,6 +89,17 @@ class CStitchManager {
   // points are given.
   static void StitchOutPutPointSet(ICreateStitchesContext& ctx, const std::vector<PointI>& points,
                                    const std::vector<double>& maxLengths);
+  // What StitchOutPutPointSet sews once at points[0], which the points alone decide: the
+  // stitches of every segment points[i - 1] -> points[i] in turn, appended to out. As many
+  // maxima as points.
+  static void SplitPointSetAfterFirst(const PointI* points, const double* maxLengths, std::size_t count,
+                                      std::vector<PointI>& out);
+  // StitchOutPutPointSet of a point set given its first point, that point's maximum and
+  // what SplitPointSetAfterFirst made of the whole set.
+  static void StitchOutPutSplitPointSet(ICreateStitchesContext& ctx, const PointI& first, double firstMaxLength,
+                                        const std::vector<PointI>& afterFirst);
+  // A visible normal stitch at each point in turn.
+  static void AddNormalStitches(ICreateStitchesContext& ctx, const std::vector<PointI>& points);
 
   // One stitch of kind per segment from start through the points (sewn there, back and
   // there again with triple); points equal to the current position are skipped. Returns

@@ -72,6 +72,13 @@ struct OutlineScratch {
   }
 };
 
+// A plan's moved needle points and their split, made on every core at once.
+struct SplitScratch {
+  std::vector<PointI> points, after;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const { return (points.capacity() + after.capacity()) * sizeof(PointI); }
+};
+
 int UnderlaySpacing(std::uint32_t type) {
   switch (type) {
     case 2:
@@ -170,6 +177,12 @@ struct SFillStitch::UnderlayPlan {
   struct Rows {
     std::vector<PointI> points;
     std::vector<double> maxLengths;
+    // Or, where split, the first point and its maximum with the stitches after it, which
+    // depend on the points alone; points and maxLengths are then empty.
+    bool split = false;
+    PointI first{0, 0};
+    double firstMaxLength = 0;
+    std::vector<PointI> afterFirst;
   };
   std::vector<Rows> shapes;
 };
@@ -179,6 +192,12 @@ struct SFillStitch::NormalPlan {
   // Moved onto the shape; empty when the rows give no stitch.
   std::vector<PointI> points;
   std::vector<double> maxLengths;
+  // Or, where split, the first point and its maximum with the stitches after it, which
+  // depend on the points alone; points and maxLengths are then empty.
+  bool split = false;
+  PointI first{0, 0};
+  double firstMaxLength = 0;
+  std::vector<PointI> afterFirst;
 };
 
 struct SFillStitch::Plan final : PreparedStitches {
@@ -197,11 +216,11 @@ std::unique_ptr<PreparedStitches> SFillStitch::PrepareStitches(double sx, double
   plan->sy = sy;
   if (underlay != 0) {
     plan->hasUnderlay = true;
-    plan->underlay = PlanUnderlay(sx, sy);
+    plan->underlay = PlanUnderlay(sx, sy, true);
   }
   if (densityData.type == Properties::FillDensityData2::eSingleDensity) {
     plan->hasNormal = true;
-    plan->normal = PlanSingleDensity(sx, sy);
+    plan->normal = PlanSingleDensity(sx, sy, true);
   }
   return plan;
 }
@@ -263,13 +282,13 @@ void SFillStitch::Generate(ICreateStitchesContext& ctx, const Plan* plan) const 
 }
 
 bool SFillStitch::StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, double sy) const {
-  return SewUnderlay(ctx, PlanUnderlay(sx, sy));
+  return SewUnderlay(ctx, PlanUnderlay(sx, sy, false));
 }
 
 bool SFillStitch::SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& plan) const {
   bool sewn = false;
   for (const UnderlayPlan::Rows& rows : plan.shapes) {
-    const PointI first = rows.points.front();
+    const PointI first = rows.split ? rows.first : rows.points.front();
     if (!sewn) {
       if (Distance(plan.start, first) <= kConnectDistance)
         CStitchManager::EnsureNeedleDown(ctx, plan.start, eNeedleDownFirstOfObject);
@@ -277,9 +296,16 @@ bool SFillStitch::SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& p
     } else {
       MakeConnectionInUnderlay(ctx, first, 0, true);
     }
-    for (std::size_t i = 0; i < rows.points.size(); ++i) {
-      CStitchManager::StitchOutPut(ctx, rows.points[i], EmbStitchType::Normal, EmbStitchType::Normal,
-                                   rows.maxLengths[i]);
+    if (rows.split) {
+      // Once at the first point, every row after it is sewn from the point before.
+      CStitchManager::StitchOutPut(ctx, rows.first, EmbStitchType::Normal, EmbStitchType::Normal,
+                                   rows.firstMaxLength);
+      CStitchManager::AddNormalStitches(ctx, rows.afterFirst);
+    } else {
+      for (std::size_t i = 0; i < rows.points.size(); ++i) {
+        CStitchManager::StitchOutPut(ctx, rows.points[i], EmbStitchType::Normal, EmbStitchType::Normal,
+                                     rows.maxLengths[i]);
+      }
     }
     sewn = true;
   }
@@ -287,7 +313,7 @@ bool SFillStitch::SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& p
   return sewn;
 }
 
-SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const {
+SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy, bool split) const {
   UnderlayPlan plan;
   const MyObjShapeWithHoles* shape = GetShape();
   if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return plan;
@@ -377,6 +403,21 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
 
     const PointI shift = Sub(joint, fill.RotateStartPoint());
     UnderlayPlan::Rows rows;
+    if (split && fill.needleMaxLengths.size() >= fill.needlePoints.size()) {
+      const KyvSoftware::ThreadScratch<SplitScratch> scratch;
+      std::vector<PointI>& points = scratch->points;
+      std::vector<PointI>& after = scratch->after;
+      points.clear();
+      after.clear();
+      for (const PointI& p : fill.needlePoints) points.push_back(Add(p, shift));
+      CStitchManager::SplitPointSetAfterFirst(points.data(), fill.needleMaxLengths.data(), points.size(), after);
+      rows.split = true;
+      rows.first = points.front();
+      rows.firstMaxLength = fill.needleMaxLengths.front();
+      rows.afterFirst.assign(after.begin(), after.end());
+      plan.shapes.push_back(std::move(rows));
+      continue;
+    }
     rows.points.reserve(fill.needlePoints.size());
     for (const PointI& p : fill.needlePoints) rows.points.push_back(Add(p, shift));
     rows.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
@@ -388,7 +429,10 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
 bool SFillStitch::SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan& plan) const {
   if (plan.outcome == NormalPlan::TooLarge) NoteFillTooLarge();
   if (plan.outcome != NormalPlan::Sewn) return false;
-  if (!plan.points.empty()) CStitchManager::StitchOutPutPointSet(ctx, plan.points, plan.maxLengths);
+  if (plan.split)
+    CStitchManager::StitchOutPutSplitPointSet(ctx, plan.first, plan.firstMaxLength, plan.afterFirst);
+  else if (!plan.points.empty())
+    CStitchManager::StitchOutPutPointSet(ctx, plan.points, plan.maxLengths);
   return true;
 }
 
@@ -421,7 +465,7 @@ SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, P
   return Scan::Made;
 }
 
-SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
+SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy, bool split) const {
   NormalPlan plan;
   FillShape fill;
   const LentFillMemory lent(fill);
@@ -436,6 +480,21 @@ SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) con
   plan.outcome = NormalPlan::Sewn;
   if (fill.needleMaxLengths.empty() || fill.needlePoints.empty()) return plan;
   const PointI offset = Sub(start, fill.RotateStartPoint());
+  if (split && fill.needleMaxLengths.size() >= fill.needlePoints.size()) {
+    // The moved points are only read once, for the split: they stay on the thread.
+    const KyvSoftware::ThreadScratch<SplitScratch> scratch;
+    std::vector<PointI>& points = scratch->points;
+    std::vector<PointI>& after = scratch->after;
+    points.clear();
+    after.clear();
+    for (const PointI& p : fill.needlePoints) points.push_back(Add(p, offset));
+    CStitchManager::SplitPointSetAfterFirst(points.data(), fill.needleMaxLengths.data(), points.size(), after);
+    plan.split = true;
+    plan.first = points.front();
+    plan.firstMaxLength = fill.needleMaxLengths.front();
+    plan.afterFirst.assign(after.begin(), after.end());
+    return plan;
+  }
   plan.points.reserve(fill.needlePoints.size());
   for (const PointI& p : fill.needlePoints) plan.points.push_back(Add(p, offset));
   plan.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
@@ -444,7 +503,7 @@ SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) con
 
 bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, double sy) const {
   if (densityData.type == Properties::FillDensityData2::eSingleDensity)
-    return SewSingleDensity(ctx, PlanSingleDensity(sx, sy));
+    return SewSingleDensity(ctx, PlanSingleDensity(sx, sy, false));
   FillShape fill;
   PointI start{0, 0};
   const Scan scan = ScanArea(sx, sy, fill, start);

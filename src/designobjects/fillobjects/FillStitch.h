@@ -162,9 +162,11 @@ class SFillStitch : public MyObjectWithHolesT<eFillStitch, 6>,
   struct UnderlayPlan;
   struct NormalPlan;
   struct Plan;
-  UnderlayPlan PlanUnderlay(double sx, double sy) const;
+  // split: the rows' stitches after their first point made here, for a plan sewn later.
+  UnderlayPlan PlanUnderlay(double sx, double sy, bool split) const;
   // Only for a fill of one density; the others meet their context as they go.
-  NormalPlan PlanSingleDensity(double sx, double sy) const;
+  // split: the stitches after the first point made here, for a plan sewn later.
+  NormalPlan PlanSingleDensity(double sx, double sy, bool split) const;
   bool SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& plan) const;
   bool SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan& plan) const;
   void Generate(ICreateStitchesContext& ctx, const Plan* plan) const;

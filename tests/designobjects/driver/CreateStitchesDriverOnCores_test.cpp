@@ -42,8 +42,9 @@ struct Sewn {
   bool operator==(const Sewn&) const = default;
 };
 
-// The list a seed makes: colour blocks of satin lines, runs, single stitches, now and then a
-// cutwork run, a stop (which reads the stitch before it) or a felting thread.
+// The list a seed makes: colour blocks of satin lines, running, double and triple runs, single
+// stitches, now and then a cutwork run, a stop (which reads the stitch before it) or a felting
+// thread.
 std::vector<std::unique_ptr<MyObject>> MakeList(unsigned seed) {
   std::mt19937 random(seed);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -82,9 +83,18 @@ std::vector<std::unique_ptr<MyObject>> MakeList(unsigned seed) {
       line(points, kinds);
       PointTypeView view;
       view.curveKinds = kinds.data();
-      auto run = std::make_unique<SRunningStitch>(points.data(), view, static_cast<int>(points.size()), 10 + pick(30));
-      run->isCutworkNeedle = seed % 3 == 2 && pick(4) == 0;
-      list.push_back(std::move(run));
+      const int size = static_cast<int>(points.size());
+      const int length = 10 + pick(30);
+      const int plain = pick(3);
+      if (plain == 1) {
+        list.push_back(std::make_unique<SDoubleStitch>(points.data(), view, size, length));
+      } else if (plain == 2) {
+        list.push_back(std::make_unique<STripleStitch>(points.data(), view, size, length));
+      } else {
+        auto run = std::make_unique<SRunningStitch>(points.data(), view, size, length);
+        run->isCutworkNeedle = seed % 3 == 2 && pick(4) == 0;
+        list.push_back(std::move(run));
+      }
     } else if (kind < 19) {
       const PointI to{at.x + pick(301) - 150, at.y + pick(301) - 150};
       list.push_back(std::make_unique<SNormalStitch>(at, to, 20 + pick(60)));

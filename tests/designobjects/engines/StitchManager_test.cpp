@@ -137,6 +137,63 @@ TEST_F(StitchManagerTest, PointSetRefusesMissingMaximaBeforeWritingAnything) {
   EXPECT_TRUE(Written().empty());
 }
 
+TEST_F(StitchManagerTest, SplitPointSetsSewAsThePlainPointSetWhateverTheStitchesBefore) {
+  // The split after the first point is made without a context, apart from the sewing: a
+  // point set sewn from it must write what the plain point set writes, stitch for stitch,
+  // after nothing, a colour change (shown or hidden, with a payload), a stitch on the first
+  // point, near it or far, or a stop, for sets with repeats, zero and odd maxima, and
+  // sets long enough to be handed over in several batches.
+  std::mt19937 random(20);
+  const auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  enum Before { Nothing, Colour, HiddenColour, OnFirst, Near, Far, StopWithText };
+  int cases = 0;
+  for (int k = 0; k < 60; ++k) {
+    const int count = k == 0 ? 1 : k == 1 ? 2 : k < 6 ? uniform(1500, 4000) : uniform(1, 300);
+    std::vector<PointI> points;
+    std::vector<double> maxima;
+    PointI at{uniform(-5000, 5000), uniform(-5000, 5000)};
+    for (int i = 0; i < count; ++i) {
+      if (uniform(0, 5) != 0) at = {at.x + uniform(-300, 300), at.y + uniform(-300, 300)};
+      points.push_back(at);
+      const int pick = uniform(0, 9);
+      maxima.push_back(pick == 0 ? 0.0 : pick == 1 ? -3.0 : pick == 2 ? 1e9 : uniform(5, 800) / 10.0);
+    }
+    if (k % 7 == 3) maxima.push_back(12.5);  // more maxima than points
+    std::vector<PointI> afterFirst;
+    CStitchManager::SplitPointSetAfterFirst(points.data(), maxima.data(), points.size(), afterFirst);
+    for (const Before before : {Nothing, Colour, HiddenColour, OnFirst, Near, Far, StopWithText}) {
+      std::vector<CEmbStitch> given;
+      const PointI first = points.front();
+      switch (before) {
+        case Nothing: break;
+        case Colour: given.emplace_back(PointI{first.x + 900, first.y}, EmbStitchType::ColourChange); break;
+        case HiddenColour:
+          given.emplace_back(PointI{first.x - 40, first.y + 7}, EmbStitchType::ColourChange, false, false,
+                             std::make_unique<StopData>("kept"));
+          break;
+        case OnFirst: given.emplace_back(first, EmbStitchType::Normal, false, true); break;
+        case Near: given.emplace_back(PointI{first.x + 3, first.y - 4}, EmbStitchType::Normal); break;
+        case Far: given.emplace_back(PointI{first.x - 777, first.y + 1234}, EmbStitchType::Normal); break;
+        case StopWithText:
+          given.emplace_back(PointI{first.x + 60, first.y + 60}, EmbStitchType::Stop, true, true,
+                             std::make_unique<StopData>("stop"));
+          break;
+      }
+      const auto plain = WrittenAfter(given, [&](ICreateStitchesContext& context) {
+        CStitchManager::StitchOutPutPointSet(context, points, maxima);
+      });
+      const auto split = WrittenAfter(given, [&](ICreateStitchesContext& context) {
+        CStitchManager::StitchOutPutSplitPointSet(context, first, maxima.front(), afterFirst);
+      });
+      ASSERT_EQ(Values(split), Values(plain)) << "set " << k << ", before " << static_cast<int>(before);
+      for (std::size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(split[i].payload != nullptr, plain[i].payload != nullptr) << "set " << k << ", stitch " << i;
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 60 * 7);
+}
+
 TEST_F(StitchManagerTest, PolylineTripledSewsThereBackAndThereAgain) {
   const std::vector<PointI> points = {{10, 0}, {10, 0}};
   const PointI end = CStitchManager::PolylineOutPut(*ctx, {0, 0}, points.data(), points.size(),

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -441,6 +442,101 @@ TEST(FillStitchStitching, FillsPlannedInTurnOnOneThreadSewAsEachPlannedAloneOnAF
     EXPECT_EQ(sew(*fills[i]), alone[i]) << "fill " << i << " in turn";
   for (std::size_t i = fills.size(); i-- > 0;)
     EXPECT_EQ(sew(*fills[i]), alone[i]) << "fill " << i << " in reverse";
+}
+
+}  // namespace fill_stitch_stitching_test
+
+namespace fill_stitch_stitching_test {
+
+namespace {
+
+// Every field a stitch carries, its payload's presence among them.
+std::string Describe(const std::vector<CEmbStitch>& stitches) {
+  std::string out;
+  for (const CEmbStitch& s : stitches)
+    out += std::to_string(s.position.x) + "," + std::to_string(s.position.y) + ":" +
+           std::to_string(static_cast<int>(s.type)) + (s.flag ? "f" : "-") + (s.visible ? "v" : "-") +
+           (s.payload ? "p" : "") + " ";
+  return out;
+}
+
+}  // namespace
+
+TEST(FillStitchStitching, PlannedFillsSewAsUnplannedWhateverTheStitchesBefore) {
+  // A plan makes a fill's stitches after its first point ahead of the context; what the
+  // context holds before the fill (nothing, a colour change, a stitch near or far or on
+  // the first point, a trim) decides only how that point is reached.
+  std::uint32_t seed = 1119;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  enum Before { Nothing, ColourChange, HiddenColourChange, Far, Near, OnFirst, Trim };
+  const Before befores[] = {Nothing, ColourChange, HiddenColourChange, Far, Near, OnFirst, Trim};
+  int sewnAfterFirst = 0;
+  for (int k = 0; k < 18; ++k) {
+    const int r = 30 + next(k == 0 ? 10 : 450);
+    const int cx = r + next(200), cy = r + next(200);
+    auto fill = Fill(Polygon(cx, cy, r, 5 + next(120), next(25) / 100.0, next(2) == 0), next(4),
+                     FillDensityData2::FromSingleDensity(2 + next(8)));
+    fill->angle = next(360);
+    fill->compensation = static_cast<std::uint32_t>(next(3));
+    fill->GetShape()->startIndex = next(5);
+    const std::unique_ptr<PreparedStitches> plan = fill->PrepareStitches(1.0, 1.0);
+    ASSERT_NE(plan, nullptr);
+    PointI first{0, 0};
+    {
+      auto ctx = Context();
+      fill->CreateStitches(*ctx);
+      const std::vector<CEmbStitch> alone = StitchesOf(*fill);
+      ASSERT_FALSE(alone.empty());
+      first = alone.front().position;
+      sewnAfterFirst += static_cast<int>(alone.size()) - 1;
+    }
+    for (const Before before : befores) {
+      auto sew = [&](bool planned) {
+        TestFill earlier;
+        auto ctx = Context();
+        ctx->PushCurrentObject(&earlier);
+        const PointI far{first.x + 300 + next(200), first.y - 250};
+        const PointI near{first.x + 3 + next(20), first.y - 2 - next(9)};
+        switch (before) {
+          case Nothing: break;
+          case ColourChange:
+            ctx->Add(Thread("a"));
+            ctx->Add(CEmbStitch(far, EmbStitchType::ColourChange));
+            break;
+          case HiddenColourChange:
+            ctx->Add(CEmbStitch(near, EmbStitchType::Normal));
+            ctx->Add(Thread("b"));
+            ctx->Add(CEmbStitch(near, EmbStitchType::ColourChange, false, false));
+            break;
+          case Far: ctx->Add(CEmbStitch(far, EmbStitchType::Normal, false, true)); break;
+          case Near: ctx->Add(CEmbStitch(near, EmbStitchType::Normal)); break;
+          case OnFirst: ctx->Add(CEmbStitch(first, EmbStitchType::Normal)); break;
+          case Trim:
+            ctx->Add(CEmbStitch(far, EmbStitchType::Normal));
+            ctx->Add(CEmbStitch(far, EmbStitchType::Trim));
+            break;
+        }
+        ctx->PopCurrentObject();
+        if (planned)
+          fill->CreateStitchesPrepared(*ctx, plan.get());
+        else
+          fill->CreateStitches(*ctx);
+        CEmbStitch newest;
+        const std::size_t held = ctx->GetRecentStitches(1, &newest);
+        return std::make_tuple(Describe(StitchesOf(*fill)), ThreadsOf(*fill), ctx->GetStitchesCount(),
+                               held == 1 ? Describe({newest}) : std::string());
+      };
+      const std::uint32_t kept = seed;
+      const auto plain = sew(false);
+      seed = kept;
+      EXPECT_EQ(sew(true), plain) << "fill " << k << ", before " << static_cast<int>(before);
+    }
+  }
+  // Fills long enough to be handed over in several batches.
+  EXPECT_GT(sewnAfterFirst, 18 * 600);
 }
 
 }  // namespace fill_stitch_stitching_test
