@@ -847,7 +847,20 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   const std::uint32_t* cells = map.cells.data();
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     std::vector<Touch>& found = touches[from / kAreasAPiece];
+    // The rows beside an area's runs lie anywhere in the map: those of the areas ahead are
+    // fetched meanwhile, their runs before the cells they name.
+    constexpr std::size_t kFetchRuns = 8, kFetchCells = 4;
     for (std::size_t i = from; i < to; ++i) {
+      if (i + kFetchRuns < to && slots[i + kFetchRuns].absorbed)
+        __builtin_prefetch(areas[i + kFetchRuns]->lines.data());
+      if (i + kFetchCells < to && slots[i + kFetchCells].absorbed) {
+        const CICRArea::Lines& ahead = areas[i + kFetchCells]->lines;
+        for (std::size_t r = 0; r < std::min<std::size_t>(ahead.size(), 2); ++r) {
+          const std::size_t at = std::size_t{ahead[r].y} * width + ahead[r].x;
+          if (ahead[r].y > 0) __builtin_prefetch(cells + at - width);
+          if (ahead[r].y + 1 < height) __builtin_prefetch(cells + at + width);
+        }
+      }
       if (!slots[i].absorbed) continue;
       CICRArea& area = *areas[i];
       area.merged = true;
