@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -670,12 +671,6 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> first;
   ZerosFaultedInOnCores(first, small.size());
-  ForEachPieceOfAreas(small.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      std::size_t n = 0;
-      first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
-    }
-  });
   // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
   // change no more: what each area takes in is listed in order and taken in only then, the
   // ends on the cores. Meanwhile its pixels are counted here, and it is marked merged once
@@ -721,54 +716,92 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // are fetched meanwhile, in stages (an area before its runs, runs before the cells they
   // name, a slot before the one it names). Hints only: nothing is read for the answers.
   const auto takes = [&](std::size_t i) { return slots[i].firstIn != kNone || state[i] == 2; };
+  // The first neighbours are found on the other cores while the loop runs, in pieces taken
+  // in order; a turn waits for its piece, or finds one itself. A piece reads its own areas'
+  // runs, which no turn before theirs changes, and the map, which no turn changes.
+  const std::size_t firstPieces = (small.size() + kAreasAPiece - 1) / kAreasAPiece;
+  std::atomic<std::size_t> nextFirstPiece{0};
+  const auto firstDone = std::make_unique<std::atomic<bool>[]>(firstPieces);
+  const auto findFirstPiece = [&]() noexcept {
+    const std::size_t piece = nextFirstPiece.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= firstPieces) return false;
+    for (std::size_t k = piece * kAreasAPiece; k < std::min(small.size(), (piece + 1) * kAreasAPiece); ++k) {
+      std::size_t n = 0;
+      first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
+    }
+    firstDone[piece].store(true, std::memory_order_release);
+    firstDone[piece].notify_all();
+    return true;
+  };
   constexpr std::size_t kFetchAreas = 24, kFetchRuns = 12, kFetchCells = 4;
-  for (std::size_t k = 0; k < small.size(); ++k) {
-    ThrowIfStopRequested();
-    if (k + kFetchAreas < small.size() && takes(small[k + kFetchAreas])) {
-      const std::size_t i = small[k + kFetchAreas];
-      __builtin_prefetch(areas[i].get());
-      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn].get());
-    }
-    if (k + kFetchRuns < small.size() && takes(small[k + kFetchRuns])) {
-      const std::size_t i = small[k + kFetchRuns];
-      __builtin_prefetch(areas[i]->lines.data());
-      if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn]->lines.data());
-    }
-    if (k + kFetchRuns < small.size() && first[k + kFetchRuns] != kNone)
-      __builtin_prefetch(&slots[first[k + kFetchRuns]]);
-    if (k + kFetchCells < small.size() && first[k + kFetchCells] != kNone)
-      __builtin_prefetch(&slots[slots[first[k + kFetchCells]].into]);
-    if (k + kFetchCells < small.size() && takes(small[k + kFetchCells])) {
-      const CICRArea& area = *areas[small[k + kFetchCells]];
-      if (!area.lines.empty()) {
-        const std::size_t at = std::size_t{area.lines[0].y} * map.width + area.lines[0].x;
-        __builtin_prefetch(map.cells.data() + at);
-        if (at >= map.width) __builtin_prefetch(map.cells.data() + at - map.width);
-        if (at + map.width < map.cells.size()) __builtin_prefetch(map.cells.data() + at + map.width);
+  const auto merge = [&] {
+    std::size_t firstReady = 0;  // first[k] is found for every k before it
+    const auto seeReady = [&] {
+      while (firstReady < small.size() && firstDone[firstReady / kAreasAPiece].load(std::memory_order_acquire))
+        firstReady = std::min(small.size(), firstReady + kAreasAPiece);
+    };
+    for (std::size_t k = 0; k < small.size(); ++k) {
+      ThrowIfStopRequested();
+      if (k + kFetchRuns >= firstReady) seeReady();
+      while (k >= firstReady) {
+        // Every piece taken: the one wanted is being found.
+        if (!findFirstPiece()) firstDone[firstReady / kAreasAPiece].wait(false, std::memory_order_acquire);
+        seeReady();
       }
+      if (k + kFetchAreas < small.size() && takes(small[k + kFetchAreas])) {
+        const std::size_t i = small[k + kFetchAreas];
+        __builtin_prefetch(areas[i].get());
+        if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn].get());
+      }
+      if (k + kFetchRuns < small.size() && takes(small[k + kFetchRuns])) {
+        const std::size_t i = small[k + kFetchRuns];
+        __builtin_prefetch(areas[i]->lines.data());
+        if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn]->lines.data());
+      }
+      if (k + kFetchRuns < firstReady && first[k + kFetchRuns] != kNone)
+        __builtin_prefetch(&slots[first[k + kFetchRuns]]);
+      if (k + kFetchCells < firstReady && first[k + kFetchCells] != kNone)
+        __builtin_prefetch(&slots[slots[first[k + kFetchCells]].into]);
+      if (k + kFetchCells < small.size() && takes(small[k + kFetchCells])) {
+        const CICRArea& area = *areas[small[k + kFetchCells]];
+        if (!area.lines.empty()) {
+          const std::size_t at = std::size_t{area.lines[0].y} * map.width + area.lines[0].x;
+          __builtin_prefetch(map.cells.data() + at);
+          if (at >= map.width) __builtin_prefetch(map.cells.data() + at - map.width);
+          if (at + map.width < map.cells.size()) __builtin_prefetch(map.cells.data() + at + map.width);
+        }
+      }
+      const std::size_t j = small[k];
+      Slot& slot = slots[j];
+      if (slot.pixels > minPixels) continue;
+      const bool tookIn = slot.firstIn != kNone || state[j] == 2;
+      if (tookIn) takeIn(j);
+      std::size_t n = j;
+      if (!tookIn && first[k] == kNone) continue;
+      if (!tookIn) n = owner(first[k]);
+      if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
+      Slot& to = slots[n];
+      slot.absorbed = true;
+      slot.into = static_cast<std::uint32_t>(n);
+      to.pixels += slot.pixels;
+      if (to.large)
+        largeIn[to.nextIn].push_back(static_cast<std::uint32_t>(j));
+      if (to.firstIn == kNone)
+        to.firstIn = static_cast<std::uint32_t>(j);
+      else if (!to.large)
+        slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
+      to.lastIn = static_cast<std::uint32_t>(j);
+      ++to.countIn;
     }
-    const std::size_t j = small[k];
-    Slot& slot = slots[j];
-    if (slot.pixels > minPixels) continue;
-    const bool tookIn = slot.firstIn != kNone || state[j] == 2;
-    if (tookIn) takeIn(j);
-    std::size_t n = j;
-    if (!tookIn && first[k] == kNone) continue;
-    if (!tookIn) n = owner(first[k]);
-    if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
-    Slot& to = slots[n];
-    slot.absorbed = true;
-    slot.into = static_cast<std::uint32_t>(n);
-    to.pixels += slot.pixels;
-    if (to.large)
-      largeIn[to.nextIn].push_back(static_cast<std::uint32_t>(j));
-    if (to.firstIn == kNone)
-      to.firstIn = static_cast<std::uint32_t>(j);
-    else if (!to.large)
-      slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
-    to.lastIn = static_cast<std::uint32_t>(j);
-    ++to.countIn;
-  }
+  };
+  ForEachOnCores(WorkPool::Shared().Threads(), [&](std::size_t piece) {
+    if (piece == 0) {
+      merge();
+      return;
+    }
+    while (findFirstPiece()) {
+    }
+  });
   std::vector<std::size_t> takers;
   for (std::size_t i = 0; i < areas.size(); ++i)
     if (slots[i].firstIn != kNone || (state[i] == 2 && !slots[i].absorbed)) takers.push_back(i);
@@ -814,7 +847,20 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   const std::uint32_t* cells = map.cells.data();
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     std::vector<Touch>& found = touches[from / kAreasAPiece];
+    // The rows beside an area's runs lie anywhere in the map: those of the areas ahead are
+    // fetched meanwhile, their runs before the cells they name.
+    constexpr std::size_t kFetchRuns = 8, kFetchCells = 4;
     for (std::size_t i = from; i < to; ++i) {
+      if (i + kFetchRuns < to && slots[i + kFetchRuns].absorbed)
+        __builtin_prefetch(areas[i + kFetchRuns]->lines.data());
+      if (i + kFetchCells < to && slots[i + kFetchCells].absorbed) {
+        const CICRArea::Lines& ahead = areas[i + kFetchCells]->lines;
+        for (std::size_t r = 0; r < std::min<std::size_t>(ahead.size(), 2); ++r) {
+          const std::size_t at = std::size_t{ahead[r].y} * width + ahead[r].x;
+          if (ahead[r].y > 0) __builtin_prefetch(cells + at - width);
+          if (ahead[r].y + 1 < height) __builtin_prefetch(cells + at + width);
+        }
+      }
       if (!slots[i].absorbed) continue;
       CICRArea& area = *areas[i];
       area.merged = true;

@@ -681,6 +681,53 @@ TEST(ICRImageToAreas, LargeAreasTakingInThousandsOfSmallOnesAreThoseOfThePlainWa
   EXPECT_GT(largestTakenIn, 9000u);
 }
 
+// Tens of thousands of small areas, so that their first neighbours are found in many pieces
+// beside the merge, on pools of every size: the areas of the plain way, also where small
+// areas take in others before their turn.
+TEST(ICRImageToAreas, SmallAreasMergedBesideTheSearchOfTheirNeighboursAreThoseOfThePlainWay) {
+  struct Case {
+    std::uint32_t width, height, every, values;
+    std::size_t threshold;
+  };
+  const Case cases[] = {{400, 300, 2, 5, 2}, {333, 301, 3, 7, 6}, {512, 160, 2, 3, 1}, {260, 390, 4, 9, 12}};
+  std::size_t mostSmall = 0;
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::mt19937 random(static_cast<std::uint32_t>(c) * 7919 + 3);
+    // A field split into two values, specks of the others on a grid, some of them in pairs
+    // and clusters that touch, and stray pixels between them.
+    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t y = 0; y < k.height; ++y)
+      for (std::uint32_t x = 0; x < k.width; ++x) {
+        std::uint32_t value = (x * 3 + y) % 97 < 50 ? 1u : 2u;
+        const bool grid = x % k.every == 0 && y % k.every == 0;
+        if ((grid && random() % 6 != 0) || random() % 11 == 0) value = 3 + random() % (k.values - 2);
+        pixels[std::size_t{y} * k.width + x] = value;
+      }
+    for (const unsigned threads : {2u, 3u, 4u, 8u}) {
+      SCOPED_TRACE(threads);
+      const SharedThreadsScope pool(threads);
+      CColourMap32bit copy = picture;
+      CICRImageToAreas found(&copy);
+      found.pictureToWriteOver = &copy;
+      ASSERT_TRUE(found.FillAreaList());
+      CICRImageToAreas handed(&picture);
+      for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+      mostSmall = std::max<std::size_t>(
+          mostSmall, static_cast<std::size_t>(std::count_if(found.areas.begin(), found.areas.end(), [&](const auto& a) {
+            return a->pixelCount <= k.threshold;
+          })));
+      ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(k.threshold));
+      ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(k.threshold));
+      EXPECT_TRUE(AreasSeen(found) == AreasSeen(handed));
+    }
+  }
+  // Many pieces of neighbours to find.
+  EXPECT_GT(mostSmall, 30000u);
+}
+
 TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRead) {
   std::mt19937 random(23);
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::uint32_t>>>;
