@@ -1,5 +1,7 @@
 // Turning the selected paths of one kind into paths of another, each in its own place.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "draw/PathKindConversion.h"
+#include "draw/SameSubtree.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -103,25 +106,83 @@ bool CDocument::Selection_t::WouldConvertSelected(CNode& root, bool (*qualifies)
                                                   bool (*surelyInRange)(const CNode&)) {
   // The run's answer: a refused conversion is never offered, so each path's range check is
   // needed here too, and the kept verdicts spare it for the paths already seen.
-  bool any = false;
-  bool refused = false;
-  for (CNode& node : NodeRange(root)) {
-    if (!node.IsPathNode() || !SelectedNodes::IsSelected(node) || !qualifies(node)) continue;
-    if (dynamic_cast<CGroupBase*>(node.GetParent()) == nullptr) continue;
+  std::size_t asked = 0;
+  // A path that qualifies and how it converts; false for one beyond the range.
+  const auto meet = [&](const CNode& node, ChildConversionFacts& facts) {
+    if (!node.IsPathNode() || !SelectedNodes::IsSelected(node) || !qualifies(node)) return true;
+    if (dynamic_cast<CGroupBase*>(node.GetParent()) == nullptr) return true;
     if (surelyInRange != nullptr && surelyInRange(node)) {
-      any = true;
-      continue;
+      facts.inRange = true;
+      return true;
     }
+    ++asked;
     const ConversionVerdicts::EVerdict verdict = m_conversionVerdicts.Verdict(node, convert);
     if (verdict == ConversionVerdicts::EVerdict::Beyond) {
-      refused = true;
-      break;
+      facts.beyond = true;
+      return false;
     }
-    any = any || verdict == ConversionVerdicts::EVerdict::InRange;
+    facts.inRange = facts.inRange || verdict == ConversionVerdicts::EVerdict::InRange;
+    return true;
+  };
+  // A child's facts: the walk of its subtree ends at a path beyond the range.
+  const auto childFacts = [&meet](const CNode& child, ChildConversionFacts& facts) {
+    facts = {};
+    if (child.GetKids().empty()) {
+      meet(child, facts);
+      return;
+    }
+    for (const CNode& node : NodeRangeC(child))
+      if (!meet(node, facts)) return;
+  };
+  const auto wholeWalk = [&root, &childFacts] {
+    ConversionTotals totals;
+    for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
+      if (!kid) continue;
+      ChildConversionFacts facts;
+      childFacts(*kid, facts);
+      totals.Add(facts);
+      if (facts.beyond) break;
+    }
+    return totals;
+  };
+  const auto answer = [](const ConversionTotals& totals) { return totals.beyond == 0 && totals.inRange != 0; };
+
+  KeptConversion* kept = nullptr;
+  for (KeptConversion& k : m_keptConversions)
+    if (k.convert == convert || (k.convert == nullptr && kept == nullptr)) kept = &k;
+  if (kept == nullptr) {
+    // No room kept for this conversion: every child read, as the first time.
+    const ConversionTotals totals = wholeWalk();
+    if (totals.beyond == 0) m_conversionVerdicts.ForgetUnasked(convert);
+    return answer(totals);
   }
-  // Kept for the paths still selected; a refusal stopped short and forgets nothing.
-  if (!refused) m_conversionVerdicts.ForgetUnasked(convert);
-  return any && !refused;
+  kept->convert = convert;
+  // Past some answers asked since, the verdicts forget those of paths gone or changed.
+  constexpr std::size_t kAskedBeforeForgetting = 256;
+  const bool refreshed = kept->asked <= kAskedBeforeForgetting &&
+                         kept->kept.Refresh(root, true, [&childFacts](const CNode& child, ChildConversionFacts& facts) {
+                           childFacts(child, facts);
+                           return true;
+                         });
+  if (refreshed) {
+    kept->asked += asked;
+    const bool answered = answer(kept->kept.GetTotals());
+    if (GenerationChecksOn() && answer(wholeWalk()) != answered) {
+      std::fprintf(stderr, "the kept conversion facts differ from those of the whole drawing\n");
+      std::abort();
+    }
+    return answered;
+  }
+  kept->asked = 0;
+  // A refusal stops the walk short and forgets nothing.
+  if (!kept->kept.Rebuild(root, [&childFacts](const CNode& child, ChildConversionFacts& facts) {
+        childFacts(child, facts);
+        return !facts.beyond;
+      }))
+    return false;
+  // Kept for the paths still selected.
+  m_conversionVerdicts.ForgetUnasked(convert);
+  return answer(kept->kept.GetTotals());
 }
 
 bool CDocument::Selection_t::ConvertToCardinalPath(EDryRun run) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "document/selection/SelectionFacet.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathHitTest.h"
+#include "draw/SameSubtree.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -264,16 +267,64 @@ std::vector<unsigned long> CDocument::Selection_t::GetSelectedPathIndices() cons
   return indices;
 }
 
+namespace {
+
+// Each node below the root selected when its place in the walk is among sorted.
+bool SelectByIndicesInWalk(CNode& root, const std::vector<unsigned>& sorted) {
+  bool changed = false;
+  unsigned index = 0;
+  for (CNode& node : NodeRange(root)) {
+    if (&node == &root) continue;
+    changed |= SetSelected(node, Contains(sorted, index));
+    ++index;
+  }
+  return changed;
+}
+
+}  // namespace
+
 bool CDocument::Selection_t::SelectByIndices(const std::vector<unsigned>& indices) {
   CNode* root = Root();
   if (root == nullptr) return false;
   const std::vector<unsigned> sorted = Sorted(indices);
+  // Only the children holding a selected node or a place asked for are walked: the kept
+  // facts tell which, and how many places each child's subtree takes.
+  const KeptSelectionFacts& kept = KeptFactsOf(*root);
+  const auto& entries = kept.Entries();
+  std::size_t selectedLeft = kept.GetTotals().selected;
   bool changed = false;
   unsigned index = 0;
-  for (CNode& node : NodeRange(*root)) {
-    if (&node == root) continue;
-    changed |= SetSelected(node, Contains(sorted, index));
-    ++index;
+  auto entry = entries.begin();
+  auto next = sorted.begin();
+  for (const std::shared_ptr<CNode>& kid : std::as_const(*root).GetKids()) {
+    if (!kid) continue;
+    while (next != sorted.end() && *next < index) ++next;
+    if (selectedLeft == 0 && next == sorted.end()) break;
+    if (entry == entries.end() || entry->live != kid.get()) return changed | SelectByIndicesInWalk(*root, sorted);
+    const ChildSelectionFacts& facts = entry->facts;
+    ++entry;
+    const unsigned end = index + static_cast<unsigned>(facts.nodes);
+    const bool asked = next != sorted.end() && *next < end;
+    if (!facts.selected && !asked) {
+      index = end;
+      continue;
+    }
+    if (facts.selected) --selectedLeft;
+    for (CNode& node : NodeRange(*kid)) {
+      changed |= SetSelected(node, Contains(sorted, index));
+      ++index;
+    }
+  }
+  if (GenerationChecksOn()) {
+    // Every node as the walk of them all would leave it.
+    unsigned at = 0;
+    for (const CNode& node : NodeRangeC(*root)) {
+      if (&node == root) continue;
+      if (IsSelected(node) != Contains(sorted, at++)) {
+        std::fprintf(stderr, "the selection by index missed a node the walk of them all selects or clears\n");
+        std::abort();
+      }
+    }
   }
   return changed;
 }

@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/selection/ConversionVerdicts.h"
 #include "document/selection/ISelection.h"
+#include "document/selection/KeptChildFacts.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -79,6 +80,7 @@ class CDocument::Selection_t final : public ISelection {
   bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
                        std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name,
                        bool (*surelyInRange)(const CNode&) = nullptr);
+ public:
   // What most dry runs ask about the selection, found in one look at the tree.
   struct SelectionFacts {
     std::size_t topMost = 0;        // the top-most selected nodes, counted up to 2
@@ -88,8 +90,58 @@ class CDocument::Selection_t final : public ISelection {
     bool unselectedBelowRoot = false;
     bool selectedBelowRoot = false;
   };
+  // What a child of the root adds to the selection's facts (counts up to 2 apiece).
+  struct ChildSelectionFacts {
+    std::size_t nodes = 0;  // of the child's subtree
+    std::uint8_t topMost = 0;
+    std::uint8_t selectedPaths = 0;
+    bool ungroupable = false;
+    bool copyable = false;
+    bool selected = false;  // some node of the subtree
+    bool unselected = false;
+  };
+  struct SelectionTotals {
+    std::size_t topMost = 0;
+    std::size_t ungroupable = 0;
+    std::size_t copyable = 0;
+    std::size_t selectedPaths = 0;
+    std::size_t selected = 0;
+    std::size_t unselected = 0;
+    void Add(const ChildSelectionFacts& facts) { Count(facts, 1); }
+    void Remove(const ChildSelectionFacts& facts) { Count(facts, static_cast<std::size_t>(-1)); }
+    void Count(const ChildSelectionFacts& facts, std::size_t sign) {
+      topMost += sign * facts.topMost;
+      ungroupable += sign * facts.ungroupable;
+      copyable += sign * facts.copyable;
+      selectedPaths += sign * facts.selectedPaths;
+      selected += sign * facts.selected;
+      unselected += sign * facts.unselected;
+    }
+  };
+  // Of a child: some selected path it holds converts within the range, some beyond it.
+  struct ChildConversionFacts {
+    bool inRange = false;
+    bool beyond = false;
+  };
+  struct ConversionTotals {
+    std::size_t inRange = 0;
+    std::size_t beyond = 0;
+    void Add(const ChildConversionFacts& facts) {
+      inRange += facts.inRange;
+      beyond += facts.beyond;
+    }
+    void Remove(const ChildConversionFacts& facts) {
+      inRange -= facts.inRange;
+      beyond -= facts.beyond;
+    }
+  };
+
+ private:
   // The facts of the open dry-run pass, found on the first call in it; null outside one.
   const SelectionFacts* PassFacts(CNode& root);
+  using KeptSelectionFacts = KeptChildFacts<ChildSelectionFacts, SelectionTotals>;
+  // The kept facts of root's children brought up to date, read again whole where needed.
+  const KeptSelectionFacts& KeptFactsOf(const CNode& root);
   // ConvertSelected's answer without changing anything.
   bool WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
                             std::unique_ptr<CNode> (*convert)(const CNode&), bool (*surelyInRange)(const CNode&));
@@ -104,6 +156,16 @@ class CDocument::Selection_t final : public ISelection {
 
   IDocument* m_document = nullptr;
   ConversionVerdicts m_conversionVerdicts;
+  KeptSelectionFacts m_kept;
+  struct KeptConversion {
+    std::unique_ptr<CNode> (*convert)(const CNode&) = nullptr;
+    KeptChildFacts<ChildConversionFacts, ConversionTotals> kept;
+    // Answers asked of the verdicts since they last forgot those not asked.
+    std::size_t asked = 0;
+  };
+  KeptConversion m_keptConversions[3];
+  // The root's matrix the kept facts were found under (a child's place on the page).
+  CMatrix3x3 m_keptMatrix;
   // The pass and drawing root the facts were found for.
   std::uint64_t m_factsPass = 0;
   const CNode* m_factsRoot = nullptr;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/selection/ClipboardHooks.h"
@@ -258,6 +261,187 @@ TEST(DryRuns, PathsWithinAnEighthOfTheRangeConvertToBezierLinesWithinIt) {
     }
   }
   EXPECT_GT(conversions, 0);
+}
+
+// The drawing as a new document holds it: its first dry runs read every child.
+std::unique_ptr<IDocument> CopyOf(IDocument& document) {
+  std::unique_ptr<IDocument> copy = MakeDocument();
+  const CRoot& from = Root(document);
+  CRoot& to = Root(*copy);
+  to.SetMatrix(from.GetMatrix());
+  to.SetFlags(from.GetFlags());
+  for (const auto& kid : from.GetKids())
+    if (kid) to.ChildAdd(kid->Clone());
+  return copy;
+}
+
+std::string DryRunAnswers(IDocument& document) {
+  const DryRunPass pass;
+  std::string answers;
+  for (const Operation& operation : Operations())
+    answers += operation.run(*document.Selection(), EDryRun::DryRun) ? '1' : '0';
+  return answers;
+}
+
+std::vector<CNode*> AllBelow(CNode& root) {
+  std::vector<CNode*> nodes;
+  for (CNode& node : NodeRange(root))
+    if (&node != &root) nodes.push_back(&node);
+  return nodes;
+}
+
+std::vector<bool> SelectedFlags(CNode& root) {
+  std::vector<bool> flags;
+  for (CNode* node : AllBelow(root)) flags.push_back(DocumentTest::IsSelected(*node));
+  return flags;
+}
+
+using CornerCurves = std::vector<CCurve<StatesCornerNonCorner>>;
+
+// A point line's curves made to convert beyond the range, or back to a square.
+void WriteCurves(CornerCurves& curves, bool far) {
+  if (curves.empty()) return;
+  auto& curve = curves.front();
+  if (far) {
+    curve.m_points = std::vector<PointF>{{0, 0}, {100, 100}, {0, 1.276e7f}};
+    curve.m_states = std::vector<StatesCornerNonCorner>{StatesCornerNonCorner::Corner,
+                                                        StatesCornerNonCorner::NonCorner,
+                                                        StatesCornerNonCorner::NonCorner};
+  } else {
+    curve.m_points = std::vector<PointF>{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    curve.m_states = std::vector<StatesCornerNonCorner>(4, StatesCornerNonCorner::Corner);
+  }
+}
+
+std::shared_ptr<CNode> RandomShape(std::mt19937& random, int serial) {
+  const std::wstring name = L"s" + std::to_wstring(serial);
+  const float x = static_cast<float>(random() % 200);
+  switch (random() % 6) {
+    case 0:
+      return Circle({x, 20}, 5 + static_cast<float>(random() % 10), name.c_str());
+    case 1:
+      return Cardinal({{x, 50}, {x + 10, 55}, {x + 20, 50}, {x + 30, 55}}, name.c_str());
+    case 2:
+      return FarLine(name.c_str());
+    case 3:
+      return MakeGroup(name.c_str(), {Square(x, 0, 5, L"in"), Circle({x, 9}, 3, L"in")});
+    default:
+      return Square(x, x, 10, name.c_str());
+  }
+}
+
+// After every kind of edit, the dry runs' answers kept from the last look are those of the
+// same drawing read whole, and a selection by places in the walk leaves every node as the
+// walk of them all would.
+TEST(DryRuns, AnswersKeptFromTheLastLookAreThoseOfTheDrawingReadWholeWhateverTheEdits) {
+  const AcceptingClipboard clipboard;
+  std::size_t checks = 0;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    std::unique_ptr<IDocument> document = MakeDocument();
+    ISelection& selection = *document->Selection();
+    int serial = 0;
+    const std::size_t count = 10 + random() % 40;
+    for (std::size_t i = 0; i < count; ++i) Root(*document).ChildAdd(RandomShape(random, serial++));
+    // Curve lists handed out and kept, to be written later without their accessor.
+    std::vector<std::pair<std::shared_ptr<CNode>, CornerCurves*>> held;
+    for (int edit = 0; edit < 70; ++edit) {
+      CRoot& root = Root(*document);
+      const std::vector<CNode*> nodes = AllBelow(root);
+      CNode* some = nodes.empty() ? nullptr : nodes[random() % nodes.size()];
+      const unsigned kind = random() % 16;
+      switch (kind) {
+        case 0:
+        case 1:
+          if (some != nullptr) Select({some});
+          break;
+        case 2:
+          if (some != nullptr) some->RemoveFlags(kNodeSelected);
+          break;
+        case 3:
+          if (random() % 2 == 0)
+            selection.SelectAll(nullptr, EDryRun::Perform);
+          else
+            selection.SelectNone(nullptr, EDryRun::Perform);
+          break;
+        case 4:
+          root.ChildInsert(RandomShape(random, serial++),
+                           static_cast<unsigned>(random() % (root.GetKids().size() + 1)));
+          break;
+        case 5:
+          if (random() % 2 == 0)
+            selection.Delete(EDryRun::Perform);
+          else if (!root.GetKids().empty())
+            root.ChildRemove(static_cast<unsigned>(random() % root.GetKids().size()));
+          break;
+        case 6:
+          if (random() % 2 == 0)
+            selection.MoveToFront(EDryRun::Perform);
+          else
+            selection.MoveBackwards(EDryRun::Perform);
+          break;
+        case 7:
+          if (random() % 2 == 0)
+            selection.Group(EDryRun::Perform);
+          else
+            selection.Ungroup(EDryRun::Perform);
+          break;
+        case 8:
+          if (random() % 2 == 0)
+            document->UndoRedo()->ApplyUndo();
+          else
+            document->UndoRedo()->ApplyRedo();
+          break;
+        case 9:
+          if (auto* path = dynamic_cast<CPathBaseT<StatesCornerNonCorner>*>(some)) {
+            // Held from the drawing: the generations learn nothing of later writes.
+            std::shared_ptr<CNode> owner;
+            for (const auto& kid : root.GetKids())
+              if (kid.get() == some) owner = kid;
+            if (owner) held.emplace_back(owner, &path->GetCurves());
+          }
+          break;
+        case 10:
+          if (!held.empty()) WriteCurves(*held[random() % held.size()].second, random() % 2 == 0);
+          break;
+        case 11:
+          selection.ApplyTransform(CMatrix3x3::MakeTranslation(10, 0), true, nullptr, {"undo.move", "Move"});
+          break;
+        case 12:
+          if (random() % 2 == 0)
+            selection.ConvertToKyvBezier(EDryRun::Perform);
+          else
+            selection.ConvertToKyvCurve(EDryRun::Perform);
+          break;
+        case 13:
+          // Every child's place on the page leaves the range, or comes back.
+          root.SetMatrix(random() % 3 == 0 ? CMatrix3x3::MakeTranslation(std::numeric_limits<float>::infinity(), 0)
+                                           : CMatrix3x3());
+          break;
+        case 14: {
+          std::vector<unsigned> places;
+          for (unsigned n = random() % 4; n > 0; --n) places.push_back(static_cast<unsigned>(random() % (nodes.size() + 2)));
+          const std::vector<bool> before = SelectedFlags(root);
+          const bool changed = selection.SelectByIndices(places);
+          const std::vector<bool> after = SelectedFlags(root);
+          for (std::size_t at = 0; at < after.size(); ++at)
+            ASSERT_EQ(after[at], std::find(places.begin(), places.end(), at) != places.end())
+                << "seed " << seed << ", edit " << edit << ", node " << at;
+          ASSERT_EQ(changed, before != after) << "seed " << seed << ", edit " << edit;
+          break;
+        }
+        default:
+          if (some != nullptr) some->SetMatrix(CMatrix3x3::MakeTranslation(static_cast<float>(random() % 7), 1));
+          break;
+      }
+      if (random() % 3 == 0) continue;
+      const std::unique_ptr<IDocument> copy = CopyOf(*document);
+      ASSERT_EQ(SelectedNames(Root(*copy)), SelectedNames(Root(*document)));
+      ASSERT_EQ(DryRunAnswers(*document), DryRunAnswers(*copy)) << "seed " << seed << ", edit " << edit << ", kind " << kind;
+      ++checks;
+    }
+  }
+  EXPECT_GT(checks, 600u);
 }
 
 }  // namespace
