@@ -14,6 +14,7 @@
 #include "designobjects/fillobjects/FillStitch.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
+#include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
 namespace ShapeListObjects {
@@ -40,6 +41,10 @@ KyvSoftware::libZr4::Zr4Rgb ColourBytes(std::uint32_t rgb) {
   return {static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
           static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
 }
+
+// The piece's outline and holes as curves, into a payload of the model's defaults.
+void AddClippingCurves(Zr4::AppliqueData& payload, const MyObjShapeWithHoles& shape, float sx, float sy,
+                       KyvSoftware::optional<int> appliquePieceMargin, ReduceControlPointsPrecision precision);
 
 }  // namespace
 
@@ -74,7 +79,8 @@ SAppliqueDrawing& SAppliqueDrawing::operator=(const SAppliqueDrawing& other) {
 void SAppliqueDrawing::SetAppliqueEdoDataFromStruct(const AppliqueEdoData& data) { *m_applique = data; }
 
 void SAppliqueDrawing::SetOutlinePointsCorners(const PointI* points, const int* kinds, unsigned count) {
-  GetShape()->SetOutline(MyObjPtsWithCorners(points, PointTypeView{kinds, nullptr}, count));
+  // Made in its place rather than made and then copied there.
+  GetShape()->outline = std::make_unique<MyObjPtsWithCorners>(points, PointTypeView{kinds, nullptr}, count);
 }
 
 void SAppliqueDrawing::SetAppliqueOriginFromOutline() {
@@ -96,7 +102,8 @@ KyvSoftware::optional<Zr4::CEmbStitch> SAppliqueDrawing::CreateAppliqueStitch(
   const std::unique_ptr<Zr4::CEmbStitch> stitch =
       CreateAppliqueFromData(*m_applique, *GetShape(), sx, sy, appliquePieceMargin, precision);
   if (stitch == nullptr) return {};
-  return Zr4::CEmbStitch(*stitch);
+  // The stitch made here is no one else's: its payload is handed on rather than cloned.
+  return std::move(*stitch);
 }
 
 std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& source,
@@ -106,7 +113,10 @@ std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& s
   const AppliqueEdoData data = source;
   const int ax = Scaled(data.tileBitmapPoint.x, sx);
   const int ay = Scaled(data.tileBitmapPoint.y, sy);
-  Zr4::AppliqueData payload = SetupAppliqueClippingCurves(shape, sx, sy, appliquePieceMargin, precision);
+  // Made where the stitch keeps it rather than copied there.
+  auto made = std::make_unique<Zr4::AppliqueData>();
+  Zr4::AppliqueData& payload = *made;
+  AddClippingCurves(payload, shape, sx, sy, appliquePieceMargin, precision);
   payload.imageType = Zr4::AppliqueData::ImageType::None;
   payload.position = {static_cast<float>(ax), static_cast<float>(ay)};
   payload.renderingSize = data.tileRenderSize;
@@ -137,48 +147,95 @@ std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& s
     }
     default: return nullptr;
   }
-  return std::make_unique<Zr4::CEmbStitch>(PointI{0, 0}, Zr4::EmbStitchType::Applique, true, true,
-                                           std::make_unique<Zr4::AppliqueData>(payload));
+  return std::make_unique<Zr4::CEmbStitch>(PointI{0, 0}, Zr4::EmbStitchType::Applique, true, true, std::move(made));
 }
 
-Zr4::AppliqueData SetupAppliqueClippingCurves(const MyObjShapeWithHoles& shape, float sx, float sy,
-                                              KyvSoftware::optional<int> appliquePieceMargin,
-                                              ReduceControlPointsPrecision precision) {
-  Zr4::AppliqueData payload;
-  std::unique_ptr<SFillStitch> fill;
+namespace {
+
+// The contours as the piece's fill part holds them: closed explicitly and scaled.
+std::vector<MyObjPtsWithCorners> ClosedScaledContours(const MyObjShapeWithHoles& shape, float sx, float sy) {
+  std::vector<MyObjPtsWithCorners> contours;
   for (const MyObjPtsWithCorners* contour : shape.OutlineAndHoles()) {
-    std::vector<PointI> points = contour->points;
-    std::vector<int> kinds;
-    kinds.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      kinds.push_back(i < contour->kinds.size() ? static_cast<int>(contour->kinds[i]) : static_cast<int>(eNoPointKind));
+    MyObjPtsWithCorners& line = contours.emplace_back();
+    const std::size_t n = contour->points.size();
+    // Room for the closing point the contour may take.
+    line.points.reserve(n + 1);
+    line.kinds.reserve(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      line.points.push_back(contour->points[i]);
+      line.kinds.push_back(i < contour->kinds.size() ? contour->kinds[i] : eNoPointKind);
     }
-    const bool cornerAndCurve = !kinds.empty() && (kinds[0] == eCurvePoint || kinds[0] == eCornerPoint);
-    if (points.size() >= 2 && !(points.front() == points.back()) && cornerAndCurve) {
-      points.push_back(points.front());
-      kinds.push_back(eCornerPoint);
+    const bool cornerAndCurve = n > 0 && (line.kinds[0] == eCurvePoint || line.kinds[0] == eCornerPoint);
+    if (n >= 2 && !(line.points.front() == line.points.back()) && cornerAndCurve) {
+      line.points.push_back(line.points.front());
+      line.kinds.push_back(eCornerPoint);
     }
-    for (PointI& p : points) p = {Scaled(p.x, sx), Scaled(p.y, sy)};
-    const int count = static_cast<int>(points.size());
+    for (PointI& p : line.points) p = {Scaled(p.x, sx), Scaled(p.y, sy)};
+  }
+  return contours;
+}
+
+// The fabric piece the break-apart makes of an area of these contours without a margin:
+// the contours as the area hands them out, up to the first it refuses, the holes beyond
+// the outline's bounds left out.
+std::vector<MyObjPtsWithCorners> PieceWithoutMargin(const std::vector<MyObjPtsWithCorners>& contours) {
+  // An outline refused (an empty one among them) leaves no piece.
+  std::vector<MyObjPtsWithCorners> piece;
+  KyvSoftware::CommonTypes::RectI bounds{};
+  for (const MyObjPtsWithCorners& contour : contours) {
+    std::unique_ptr<PointI[]> points;
+    std::unique_ptr<ECurvePointType[]> kinds;
+    int count = 0;
+    if (!ContourFillPoints(contour, points, kinds, count, true, true)) break;
+    const KyvSoftware::CommonTypes::RectI box = KyvSoftware::Maths::GetBoundingRectangle(points.get(), count);
+    if (piece.empty()) {
+      bounds = box;
+    } else if (box.left < bounds.left || box.right > bounds.right || box.top < bounds.top ||
+               box.bottom > bounds.bottom) {
+      continue;
+    }
+    piece.emplace_back(points.get(), PointTypeView{nullptr, kinds.get()}, static_cast<std::size_t>(count));
+  }
+  return piece;
+}
+
+// The first fabric piece the break-apart makes of an area of these contours.
+std::vector<MyObjPtsWithCorners> PieceOf(const std::vector<MyObjPtsWithCorners>& contours, std::int16_t margin,
+                                         ReduceControlPointsPrecision precision) {
+  if (margin == 0) return PieceWithoutMargin(contours);
+  std::unique_ptr<SFillStitch> fill;
+  for (const MyObjPtsWithCorners& contour : contours) {
+    const PointTypeView kinds{nullptr, contour.kinds.data()};
+    const int count = static_cast<int>(contour.points.size());
     if (fill == nullptr) {
-      fill = std::make_unique<SFillStitch>(points.data(), PointTypeView{kinds.data(), nullptr}, count);
+      fill = std::make_unique<SFillStitch>(contour.points.data(), kinds, count);
     } else {
-      fill->AddHole(points.data(), PointTypeView{kinds.data(), nullptr}, count, MyObjectWithHoles::eNoCheck);
+      fill->AddHole(contour.points.data(), kinds, count, MyObjectWithHoles::eNoCheck);
     }
   }
-  if (fill == nullptr) return payload;
-
+  if (fill == nullptr) return {};
   SArea area(std::move(fill), true, nullptr, true);
   area.appliqueMethod = SArea::StandardApplique;
-  area.appliquePieceMargin = appliquePieceMargin ? SaturateMargin(*appliquePieceMargin) : std::int16_t{0};
+  area.appliquePieceMargin = margin;
   // Only the first fabric piece is wanted, not the lines and stops around it.
   const std::vector<std::unique_ptr<SAppliqueDrawing>> pieces =
       SArea_TmpObjs::FabricPieces(area, area.GetAppliqueEdoData(), precision);
-  if (pieces.empty()) return payload;
-  const SAppliqueDrawing* piece = pieces.front().get();
-  for (const MyObjPtsWithCorners* contour : piece->GetShape()->OutlineAndHoles()) {
-    const CCurveRep curve(contour->points.data(), PointTypeView{nullptr, contour->kinds.data()},
-                          std::min(contour->points.size(), contour->kinds.size()), true);
+  std::vector<MyObjPtsWithCorners> piece;
+  if (pieces.empty()) return piece;
+  for (const MyObjPtsWithCorners* contour : pieces.front()->GetShape()->OutlineAndHoles()) piece.push_back(*contour);
+  return piece;
+}
+
+void AddClippingCurves(Zr4::AppliqueData& payload, const MyObjShapeWithHoles& shape, float sx, float sy,
+                       KyvSoftware::optional<int> appliquePieceMargin, ReduceControlPointsPrecision precision) {
+  const std::vector<MyObjPtsWithCorners> contours = ClosedScaledContours(shape, sx, sy);
+  if (contours.empty()) return;
+  const std::int16_t margin = appliquePieceMargin ? SaturateMargin(*appliquePieceMargin) : std::int16_t{0};
+  const std::vector<MyObjPtsWithCorners> piece = PieceOf(contours, margin, precision);
+  if (piece.empty()) return;
+  for (const MyObjPtsWithCorners& contour : piece) {
+    const CCurveRep curve(contour.points.data(), PointTypeView{nullptr, contour.kinds.data()},
+                          std::min(contour.points.size(), contour.kinds.size()), true);
     const PointsAndInts& kyv = curve.AsKyvCurve();
     std::vector<Zr4::AppliqueData::Point_Corner> out;
     out.reserve(kyv.first.size());
@@ -189,6 +246,15 @@ Zr4::AppliqueData SetupAppliqueClippingCurves(const MyObjShapeWithHoles& shape, 
     payload.shapes.push_back(std::move(out));
   }
   Zr4::CorrectAppliqueCurveDirections(payload);
+}
+
+}  // namespace
+
+Zr4::AppliqueData SetupAppliqueClippingCurves(const MyObjShapeWithHoles& shape, float sx, float sy,
+                                              KyvSoftware::optional<int> appliquePieceMargin,
+                                              ReduceControlPointsPrecision precision) {
+  Zr4::AppliqueData payload;
+  AddClippingCurves(payload, shape, sx, sy, appliquePieceMargin, precision);
   return payload;
 }
 

@@ -209,7 +209,11 @@ bool SArea::GetFillPoints(int contour, std::unique_ptr<PointI[]>& points,
     chosen = &shape->holes[static_cast<std::size_t>(contour)];
   }
   if (chosen == nullptr) return false;
-  const MyObjPtsWithCorners& line = *chosen;
+  return ContourFillPoints(*chosen, points, kinds, count, closing, cornerEnds);
+}
+
+bool ContourFillPoints(const MyObjPtsWithCorners& line, std::unique_ptr<PointI[]>& points,
+                       std::unique_ptr<ECurvePointType[]>& kinds, int& count, bool closing, bool cornerEnds) {
   const std::size_t n = line.points.size();
   if (n == 0 || line.kinds.size() < n) return false;
   const ECurvePointType first = line.kinds[0];

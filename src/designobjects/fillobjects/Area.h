@@ -190,4 +190,8 @@ void WriteKeyValueAplq(const SArea& area, IKeyValueTreeWriter& writer);
 // composite and objects that offer neither conversion. The caller keeps object.
 std::unique_ptr<MyObject> ConvertToCompositeType(MyObject* object, const Private::MyObjMultiLines* emboss);
 
+// One contour as SArea::GetFillPoints hands it out, for a contour held by other means.
+bool ContourFillPoints(const MyObjPtsWithCorners& line, std::unique_ptr<PointI[]>& points,
+                       std::unique_ptr<ECurvePointType[]>& kinds, int& count, bool closing, bool cornerEnds);
+
 }  // namespace ShapeListObjects

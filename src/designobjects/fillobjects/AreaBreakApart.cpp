@@ -255,42 +255,32 @@ class Builder {
     }
   }
 
-  // The area's contours grown by the margin into the shapes of the fabric pieces.
+  // The area's contours grown or shrunk by the margin into the shapes of the fabric pieces.
   std::vector<FabricShape> MakeFabricShapes() {
     const std::vector<Contour>& contours = Contours();
     if (contours.empty()) return {};
     std::vector<FabricShape> shapes;
     const int margin = m_area.appliquePieceMargin;
-    if (margin != 0) {
-      std::vector<std::vector<PointI>> polylines;
-      polylines.reserve(contours.size());
-      for (const Contour& contour : contours) {
-        const CCurveRep curve(contour.points.get(), contour.Kinds(), static_cast<std::size_t>(contour.count), true);
-        polylines.push_back(curve.Polyline(true).first);
-      }
-      std::vector<std::vector<std::vector<PointI>>> offset;
-      KyvSoftware::Maths::OffsetPolygon(polylines, static_cast<double>(margin), KyvSoftware::Maths::eJoinTypeRound,
-                                        offset, true);
-      KyvSoftware::Maths::FilterOutTinyOutlineOrHole(offset, kTinyContourArea);
-      for (const auto& rings : offset) {
-        FabricShape shape;
-        for (const auto& ring : rings) {
-          std::vector<PointI> points;
-          std::vector<int> kinds;
-          KyvSoftware::Maths::GetControlPointsFromPolyline(ring.data(), static_cast<int>(ring.size()), points, kinds,
-                                                           m_precision);
-          if (!points.empty()) shape.emplace_back(std::move(points), std::move(kinds));
-        }
-        if (!shape.empty()) shapes.push_back(std::move(shape));
-      }
-    } else {
+    std::vector<std::vector<PointI>> polylines;
+    polylines.reserve(contours.size());
+    for (const Contour& contour : contours) {
+      const CCurveRep curve(contour.points.get(), contour.Kinds(), static_cast<std::size_t>(contour.count), true);
+      polylines.push_back(curve.Polyline(true).first);
+    }
+    std::vector<std::vector<std::vector<PointI>>> offset;
+    KyvSoftware::Maths::OffsetPolygon(polylines, static_cast<double>(margin), KyvSoftware::Maths::eJoinTypeRound,
+                                      offset, true);
+    KyvSoftware::Maths::FilterOutTinyOutlineOrHole(offset, kTinyContourArea);
+    for (const auto& rings : offset) {
       FabricShape shape;
-      for (const Contour& contour : contours) {
-        std::vector<PointI> points(contour.points.get(), contour.points.get() + contour.count);
-        std::vector<int> kinds(contour.kinds.get(), contour.kinds.get() + contour.count);
-        shape.emplace_back(std::move(points), std::move(kinds));
+      for (const auto& ring : rings) {
+        std::vector<PointI> points;
+        std::vector<int> kinds;
+        KyvSoftware::Maths::GetControlPointsFromPolyline(ring.data(), static_cast<int>(ring.size()), points, kinds,
+                                                         m_precision);
+        if (!points.empty()) shape.emplace_back(std::move(points), std::move(kinds));
       }
-      shapes.push_back(std::move(shape));
+      if (!shape.empty()) shapes.push_back(std::move(shape));
     }
     return shapes;
   }
@@ -313,6 +303,9 @@ class Builder {
 
   // Each fabric shape as an applique drawing.
   std::vector<std::unique_ptr<SAppliqueDrawing>> MakeDrawings() {
+    // Without a margin the one shape is the area's own contours: the drawing is made from
+    // them as they stand rather than from copies of them.
+    if (m_area.appliquePieceMargin == 0) return DrawingOfContours();
     std::vector<std::unique_ptr<SAppliqueDrawing>> drawings;
     drawings.reserve(FabricShapes().size());
     for (const FabricShape& shape : FabricShapes()) {
@@ -326,6 +319,23 @@ class Builder {
       }
       drawings.push_back(std::move(drawing));
     }
+    return drawings;
+  }
+
+  std::vector<std::unique_ptr<SAppliqueDrawing>> DrawingOfContours() {
+    std::vector<std::unique_ptr<SAppliqueDrawing>> drawings;
+    const std::vector<Contour>& contours = Contours();
+    if (contours.empty()) return drawings;
+    auto drawing = std::make_unique<SAppliqueDrawing>();
+    drawing->SetAppliqueEdoDataFromStruct(m_applique);
+    const Contour& outline = contours.front();
+    drawing->GetShape()->outline = std::make_unique<MyObjPtsWithCorners>(
+        outline.points.get(), outline.Kinds(), static_cast<std::size_t>(outline.count));
+    for (std::size_t h = 1; h < contours.size(); ++h) {
+      drawing->AddHole(contours[h].points.get(), contours[h].Kinds(), contours[h].count,
+                       MyObjectWithHoles::eCheckBoundingBoxes);
+    }
+    drawings.push_back(std::move(drawing));
     return drawings;
   }
 

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/base/ObjectFactory.h"
+#include "designobjects/engines/CurveRep.h"
 #include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/ArchiverStreams.h"
@@ -382,6 +386,131 @@ TEST(AppliqueDrawing, CopyPropertiesCloneAndKeyValues) {
   EXPECT_NE(text.find("pointData:"), std::string::npos) << text;
   EXPECT_NE(text.find("appliqueTilePoint"), std::string::npos) << text;
   EXPECT_EQ(text.find("appliquePieceMargin"), std::string::npos) << text;
+}
+
+namespace {
+
+// The clipping curves as the piece's own area and fabric piece give them: the contours
+// closed and scaled into a fill part of an area; without a margin its fabric piece made
+// of the contours the area hands out, every hole checked against the outline's bounds.
+std::vector<std::vector<Zr4::AppliqueData::Point_Corner>> CurvesOfAreaAndPiece(
+    const MyObjShapeWithHoles& shape, float sx, float sy, KyvSoftware::optional<int> margin) {
+  Zr4::AppliqueData payload;
+  std::unique_ptr<SFillStitch> fill;
+  for (const MyObjPtsWithCorners* contour : shape.OutlineAndHoles()) {
+    std::vector<PointI> points = contour->points;
+    std::vector<int> kinds;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      kinds.push_back(i < contour->kinds.size() ? static_cast<int>(contour->kinds[i]) : static_cast<int>(eNoPointKind));
+    if (points.size() >= 2 && !(points.front() == points.back()) && (kinds[0] == eCurvePoint || kinds[0] == eCornerPoint)) {
+      points.push_back(points.front());
+      kinds.push_back(eCornerPoint);
+    }
+    for (PointI& p : points) {
+      p = {KyvSoftware::Maths::RoundHalfAwayFromZero(static_cast<float>(p.x) * sx),
+           KyvSoftware::Maths::RoundHalfAwayFromZero(static_cast<float>(p.y) * sy)};
+    }
+    if (fill == nullptr)
+      fill = std::make_unique<SFillStitch>(points.data(), PointTypeView{kinds.data(), nullptr}, static_cast<int>(points.size()));
+    else
+      fill->AddHole(points.data(), PointTypeView{kinds.data(), nullptr}, static_cast<int>(points.size()),
+                    MyObjectWithHoles::eNoCheck);
+  }
+  if (fill == nullptr) return {};
+  SArea area(std::move(fill), true, nullptr, true);
+  area.appliqueMethod = SArea::StandardApplique;
+  area.appliquePieceMargin = margin ? SaturateMargin(*margin) : std::int16_t{0};
+  std::unique_ptr<SAppliqueDrawing> piece;
+  if (area.appliquePieceMargin != 0) {
+    auto pieces = SArea_TmpObjs::FabricPieces(area, area.GetAppliqueEdoData(), kFine);
+    if (!pieces.empty()) piece = std::move(pieces.front());
+  } else if (area.GetFirstPoint(nullptr) != nullptr && area.GetLastPoint(nullptr) != nullptr) {
+    for (int c = -1;; ++c) {
+      std::unique_ptr<PointI[]> points;
+      std::unique_ptr<ECurvePointType[]> kinds;
+      int count = 0;
+      if (!area.GetFillPoints(c, points, kinds, count, true, true)) break;
+      const std::vector<int> ints(kinds.get(), kinds.get() + count);
+      if (piece == nullptr) {
+        piece = std::make_unique<SAppliqueDrawing>();
+        piece->SetOutlinePointsCorners(points.get(), ints.data(), static_cast<unsigned>(count));
+      } else {
+        piece->AddHole(points.get(), PointTypeView{ints.data(), nullptr}, count, MyObjectWithHoles::eCheckBoundingBoxes);
+      }
+    }
+  }
+  if (piece == nullptr) return {};
+  for (const MyObjPtsWithCorners* contour : piece->GetShape()->OutlineAndHoles()) {
+    const CCurveRep curve(contour->points.data(), PointTypeView{nullptr, contour->kinds.data()},
+                          std::min(contour->points.size(), contour->kinds.size()), true);
+    const PointsAndInts& kyv = curve.AsKyvCurve();
+    std::vector<Zr4::AppliqueData::Point_Corner> out;
+    for (std::size_t i = 0; i < kyv.first.size(); ++i)
+      out.push_back({{static_cast<float>(kyv.first[i].x), static_cast<float>(kyv.first[i].y)},
+                     i < kyv.second.size() && kyv.second[i] != 0});
+    payload.shapes.push_back(std::move(out));
+  }
+  Zr4::CorrectAppliqueCurveDirections(payload);
+  return payload.shapes;
+}
+
+MyObjPtsWithCorners RandomContour(std::mt19937& rng, PointI centre, int radius, int count) {
+  MyObjPtsWithCorners line;
+  for (int k = 0; k < count; ++k) {
+    const double t = 2 * 3.141592653589793 * k / std::max(count, 1);
+    const double r = radius * (0.6 + 0.4 * static_cast<double>(rng() % 1000) / 1000.0);
+    line.points.push_back({centre.x + static_cast<int>(std::lround(r * std::cos(t))),
+                           centre.y + static_cast<int>(std::lround(r * std::sin(t)))});
+  }
+  // Mostly corner-and-curve kinds; now and then Bezier kinds, no kind or too few kinds.
+  const unsigned mix = rng() % 10;
+  for (std::size_t i = 0; i < line.points.size(); ++i) {
+    ECurvePointType kind = rng() % 3 == 0 ? eCurvePoint : eCornerPoint;
+    if (mix == 0) kind = static_cast<ECurvePointType>(2 + rng() % 4);
+    if (mix == 1 && i == 0) kind = eNoPointKind;
+    line.kinds.push_back(kind);
+  }
+  if (mix == 2 && !line.kinds.empty()) line.kinds.pop_back();
+  if (rng() % 2 == 0 && !line.points.empty()) {
+    line.points.push_back(line.points.front());
+    line.kinds.push_back(line.kinds.empty() ? eCornerPoint : line.kinds.front());
+  }
+  return line;
+}
+
+}  // namespace
+
+// The clipping curves of a piece are those of the area made of its contours and the
+// fabric piece the break-apart makes of that area, for any shape, scale and margin: holes
+// beyond the outline and after a refused contour left out, empty and one-point contours,
+// Bezier and missing kinds.
+TEST(AppliqueDrawing, ClippingCurvesAreThoseOfTheAreaAndItsPiece) {
+  std::mt19937 rng(31337);
+  const float scales[] = {1.0f, 0.5f, 2.0f, 0.37f, 1.25f};
+  int withCurves = 0, holesLeftOut = 0;
+  for (int trial = 0; trial < 160; ++trial) {
+    MyObjShapeWithHoles shape;
+    const PointI centre{static_cast<int>(rng() % 4000) - 2000, static_cast<int>(rng() % 4000) - 2000};
+    const int outlineCount = trial % 17 == 0 ? static_cast<int>(trial % 2) : 3 + static_cast<int>(rng() % 40);
+    shape.outline = std::make_unique<MyObjPtsWithCorners>(RandomContour(rng, centre, 300 + static_cast<int>(rng() % 500), outlineCount));
+    const int holes = static_cast<int>(rng() % 4);
+    for (int h = 0; h < holes; ++h) {
+      const bool outside = rng() % 4 == 0;
+      const PointI at = outside ? PointI{centre.x + 3000, centre.y} : PointI{centre.x + (h - 1) * 150, centre.y + 40};
+      const int count = rng() % 11 == 0 ? static_cast<int>(rng() % 2) : 3 + static_cast<int>(rng() % 9);
+      shape.holes.push_back(RandomContour(rng, at, 30 + static_cast<int>(rng() % 50), count));
+      holesLeftOut += outside ? 1 : 0;
+    }
+    const float sx = scales[trial % 5], sy = scales[(trial / 5) % 5];
+    KyvSoftware::optional<int> margin;
+    if (trial % 4 == 1) margin = 0;
+    if (trial % 8 == 3) margin = static_cast<int>(rng() % 30) - 10;
+    const Zr4::AppliqueData made = SetupAppliqueClippingCurves(shape, sx, sy, margin, kFine);
+    EXPECT_EQ(made.shapes, CurvesOfAreaAndPiece(shape, sx, sy, margin)) << "trial " << trial;
+    if (!made.shapes.empty()) ++withCurves;
+  }
+  EXPECT_GT(withCurves, 100);
+  EXPECT_GT(holesLeftOut, 0);
 }
 
 }  // namespace applique_drawing_test

@@ -619,4 +619,107 @@ TEST(AreaBreakApart, CompositesAreThoseEachPlainPieceConvertsTo) {
   EXPECT_GT(lineComposites, 100);
 }
 
+namespace {
+
+// The fabric piece of an area without a margin as the pieces were made from copies of the
+// area's contours: the outline and every hole with their kinds as integers, each hole
+// checked against the outline's bounds.
+std::unique_ptr<SAppliqueDrawing> PieceOfContoursCopied(const SArea& area) {
+  const bool closing = area.closeStitchingLines || !area.hasLine;
+  std::vector<std::pair<std::vector<PointI>, std::vector<int>>> shape;
+  for (int c = -1;; ++c) {
+    std::unique_ptr<PointI[]> points;
+    std::unique_ptr<ECurvePointType[]> kinds;
+    int count = 0;
+    if (!area.GetFillPoints(c, points, kinds, count, closing, true)) break;
+    shape.emplace_back(std::vector<PointI>(points.get(), points.get() + count),
+                       std::vector<int>(kinds.get(), kinds.get() + count));
+  }
+  if (shape.empty()) return nullptr;
+  auto drawing = std::make_unique<SAppliqueDrawing>();
+  drawing->SetAppliqueEdoDataFromStruct(area.GetAppliqueEdoData());
+  drawing->SetOutlinePointsCorners(shape[0].first.data(), shape[0].second.data(),
+                                   static_cast<unsigned>(shape[0].first.size()));
+  for (std::size_t h = 1; h < shape.size(); ++h)
+    drawing->AddHole(shape[h].first.data(), PointTypeView{shape[h].second.data(), nullptr},
+                     static_cast<int>(shape[h].first.size()), MyObjectWithHoles::eCheckBoundingBoxes);
+  return drawing;
+}
+
+std::vector<int> AnyKinds(std::mt19937& rng, std::size_t n) {
+  std::vector<int> kinds(n);
+  for (int& kind : kinds) kind = static_cast<int>(rng() % 3 == 0 ? eCurvePoint : eCornerPoint);
+  return kinds;
+}
+
+}  // namespace
+
+// Without a margin the fabric piece is made from the area's contours as they stand; it is
+// the piece made from copies of them, holes outside the outline's bounds left out alike,
+// whatever the method, the lines' closing and the applique settings.
+TEST(AreaBreakApart, PieceWithoutMarginIsThatOfTheContoursCopied) {
+  std::mt19937 rng(5150);
+  const SArea::AppliqueMethod methods[] = {SArea::StandardApplique, SArea::PreCutPiece, SArea::PrePlacedPiece,
+                                           SArea::CutOut};
+  int holesLeftOut = 0, holesKept = 0;
+  for (int trial = 0; trial < 80; ++trial) {
+    const PointI centre{700 + 13 * trial, -400 + 7 * trial};
+    std::vector<PointI> outline = RandomRing(rng, centre, 300, 500, 3 + trial % 23, trial % 9 == 4);
+    // Outlines given closed and open.
+    if (trial % 2 == 0) outline.push_back(outline.front());
+    const std::vector<int> outlineKinds = AnyKinds(rng, outline.size());
+    auto fill = std::make_unique<SFillStitch>(outline.data(), PointTypeView{outlineKinds.data(), nullptr},
+                                              static_cast<int>(outline.size()));
+    const int holes = trial % 4;
+    for (int h = 0; h < holes; ++h) {
+      // Every third hole lies beyond the outline's bounds.
+      const bool outside = (trial + h) % 3 == 0;
+      const PointI at = outside ? PointI{centre.x + 2000, centre.y - 1500 * h} : PointI{centre.x - 150 + 150 * h, centre.y};
+      std::vector<PointI> hole = RandomRing(rng, at, 20, 60, 3 + (trial + h) % 6, false);
+      if (h % 2 == 1) hole.push_back(hole.front());
+      const std::vector<int> holeKinds = AnyKinds(rng, hole.size());
+      fill->AddHole(hole.data(), PointTypeView{holeKinds.data(), nullptr}, static_cast<int>(hole.size()),
+                    MyObjectWithHoles::eNoCheck);
+    }
+    const bool withLine = trial % 3 != 1;
+    auto area = std::make_unique<SArea>(std::move(fill), trial % 2 == 1,
+                                        withLine ? std::make_unique<SRunningStitch>() : nullptr, withLine);
+    area->appliqueMethod = methods[trial % 4];
+    area->appliquePieceMargin = 0;
+    area->closeStitchingLines = trial % 5 < 3;
+    area->appliqueMatchPlacementLine = trial % 6 < 3;
+    area->SetAplqType(static_cast<AppliqueType>(trial % 4));
+    area->SetAplqRGBForQuickType(0x10203u * static_cast<unsigned>(trial));
+    area->SetAplqFabricUUID(trial % 7 == 0 ? "a fabric of its own, named at some length" : "");
+
+    const std::unique_ptr<SAppliqueDrawing> expected = PieceOfContoursCopied(*area);
+    ASSERT_NE(expected, nullptr) << "trial " << trial;
+    const std::size_t contours = expected->GetShape()->OutlineAndHoles().size();
+    holesKept += static_cast<int>(contours) - 1;
+    holesLeftOut += holes - (static_cast<int>(contours) - 1);
+    const auto check = [&](const SAppliqueDrawing& piece, const char* where) {
+      EXPECT_EQ(ShapeOf(piece), ShapeOf(*expected)) << where << ", trial " << trial;
+      EXPECT_EQ(piece.GetAplqType(), expected->GetAplqType()) << where << ", trial " << trial;
+      EXPECT_EQ(piece.GetAplqRGBForQuickType(), expected->GetAplqRGBForQuickType()) << where << ", trial " << trial;
+      EXPECT_EQ(piece.GetAplqFabricUUID(), expected->GetAplqFabricUUID()) << where << ", trial " << trial;
+      EXPECT_EQ(piece.appliquePieceMargin, expected->appliquePieceMargin) << where << ", trial " << trial;
+      EXPECT_EQ(piece.appliqueMatchPlacementLine, expected->appliqueMatchPlacementLine) << where << ", trial " << trial;
+    };
+    const auto alone = SArea_TmpObjs::FabricPieces(*area, area->GetAppliqueEdoData(), kFine);
+    ASSERT_EQ(alone.size(), 1u) << "trial " << trial;
+    check(*alone.front(), "alone");
+    const CEmbThread thread = Thread(0x445566);
+    const SArea_TmpObjs list = Pieces(*area, &thread, trial % 7 == 0);
+    int inList = 0;
+    for (const auto& entry : list.objs) {
+      if (entry.obj->ObjectName() != eAppliqueDrawing) continue;
+      ++inList;
+      check(Drawing(*entry.obj), "in the list");
+    }
+    EXPECT_EQ(inList, 1) << "trial " << trial;
+  }
+  EXPECT_GT(holesLeftOut, 0);
+  EXPECT_GT(holesKept, 0);
+}
+
 }  // namespace area_break_apart_test
