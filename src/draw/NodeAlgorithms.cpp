@@ -268,7 +268,7 @@ bool IsSelectedNode(const CNode* n) { return n != nullptr && (n->GetFlags() & kN
 // drawing in turn allocates once.
 template <class Visit>
 void WalkBelow(CNode& start, std::vector<CNode*>& stack, Visit visit) {
-  if (!visit(start) || start.GetKids().empty()) return;
+  if (!visit(start) || std::as_const(start).GetKids().empty()) return;
   const auto pushKids = [&stack](const CNode& node) {
     const CNode::Kids& kids = node.GetKids();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)

@@ -208,8 +208,12 @@ TEST(KeptWalks, SelectionAndCleanUpAfterEveryEditAreThoseOfTheWholeWalk) {
       if (random.Below(3) == 0) continue;
       const std::vector<CNode*> expected =
           TopMostByNodesMeetingCriteria(root, [](CNode* n) { return (n->GetFlags() & kNodeSelected) != 0; });
+      const std::vector<CNode*> paths = SelectedPathsByWalk(root);
+      // The walks only read: the drawing keeps its generation.
+      const std::uint64_t generation = root.GetGeneration();
       ASSERT_EQ(TopMostSelected(root), expected) << "seed " << seed << " step " << step;
-      ASSERT_EQ(SelectedPaths(root), SelectedPathsByWalk(root)) << "seed " << seed << " step " << step;
+      ASSERT_EQ(SelectedPaths(root), paths) << "seed " << seed << " step " << step;
+      ASSERT_EQ(root.GetGeneration(), generation);
     }
   }
 }
