@@ -22,13 +22,24 @@ void CDocument::UndoRedo_t::Attach(Bitmap_t* bitmap, IDocument* document, std::u
   m_rootHolder = rootHolder;
 }
 
-std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
-  std::vector<Captured> captured = Capture();
-  std::vector<std::shared_ptr<CNode>> children;
-  children.reserve(captured.size());
-  for (Captured& child : captured) children.push_back(std::move(child.copy));
-  return children;
+CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::CopiesOfChildren() { return Capture(); }
+
+namespace {
+
+using CapturedList = CDocument::UndoRedo_t::CapturedList;
+using CapturedBlock = CDocument::UndoRedo_t::CapturedBlock;
+
+// The block of entries [from, from + kBlock) of copies.
+template <class Copies>
+std::shared_ptr<const CapturedBlock> BlockOf(const Copies& copies, std::size_t from) {
+  auto block = std::make_shared<CapturedBlock>();
+  const std::size_t to = std::min(copies.size(), from + CDocument::UndoRedo_t::kBlock);
+  block->reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) block->push_back({copies[i].copy, copies[i].flags});
+  return block;
 }
+
+}  // namespace
 
 const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t at, const CNode* live) const {
   const std::size_t from = at > kNear ? at - kNear : 0;
@@ -38,16 +49,31 @@ const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t a
   return nullptr;
 }
 
-bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
+bool CDocument::UndoRedo_t::CaptureWritten(CapturedList& children) {
   const CNode& root = **m_rootHolder;
+  if (m_blocks.size() != (m_copies.size() + kBlock - 1) / kBlock) return false;
   const std::vector<const CNode*>* written = root.ChildrenWrittenSince(m_mark);
   if (written == nullptr) return false;
+  const bool listChanged = std::find(written->begin(), written->end(), nullptr) != written->end();
   const CNode::Kids& kids = root.GetKids();
+  const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
+  // Past a quarter of the children named, the walk of them all costs less.
+  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
+  std::vector<const CNode*> named;
+  named.reserve(written->size() + handedOut.size());
+  for (const std::vector<const CNode*>* list : {written, &handedOut})
+    for (const CNode* child : *list)
+      if (child != nullptr) named.push_back(child);
   // Where the list changed, the entries still serve while it holds as many children, all
   // but a few the same in the same places (a group of one made and dissolved again puts
   // a copy in its child's place); a child new in its place is copied anew.
   std::vector<std::pair<std::size_t, const std::shared_ptr<CNode>*>> replaced;
-  if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
+  std::vector<std::size_t> places;
+  places.reserve(named.size());
+  if (listChanged) {
+    // The walk that matches the list finds the places of the children named on the way,
+    // and a child named that is gone costs no search.
+    std::sort(named.begin(), named.end());
     std::size_t at = 0;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
@@ -55,37 +81,29 @@ bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
       if (m_copies[at].live != kid.get()) {
         if (replaced.size() == kNear) return false;
         replaced.emplace_back(at, &kid);
+      } else if (!named.empty() && kid.get() >= named.front() && kid.get() <= named.back() &&
+                 std::binary_search(named.begin(), named.end(), kid.get())) {
+        places.push_back(at);
       }
       ++at;
     }
     if (at != m_copies.size()) return false;
-  }
-  const auto isReplaced = [&replaced](std::size_t at) {
-    return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
-  };
-  const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
-  // Past a quarter of the children named, the walk of them all costs less.
-  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
-  // Each child named found among the entries; past a few, through an index.
-  std::vector<std::size_t> places;
-  places.reserve(written->size() + handedOut.size());
-  std::unordered_map<const CNode*, std::size_t> index;
-  std::size_t looked = 0;
-  for (const std::vector<const CNode*>* named : {written, &handedOut}) {
-    for (const CNode* child : *named) {
-      if (child == nullptr) continue;
+  } else {
+    // Each child named found among the entries; past a few, through an index.
+    std::unordered_map<const CNode*, std::size_t> index;
+    std::size_t looked = 0;
+    for (const CNode* child : named) {
       if (++looked == kNear) {
         index.reserve(m_copies.size());
         for (std::size_t i = 0; i < m_copies.size(); ++i) index.try_emplace(m_copies[i].live, i);
       }
       if (looked >= kNear) {
-        if (const auto found = index.find(child); found != index.end() && !isReplaced(found->second))
-          places.push_back(found->second);
+        if (const auto found = index.find(child); found != index.end()) places.push_back(found->second);
         continue;
       }
       for (std::size_t i = 0; i < m_copies.size(); ++i)
         if (m_copies[i].live == child) {
-          if (!isReplaced(i)) places.push_back(i);
+          places.push_back(i);
           break;
         }
     }
@@ -133,15 +151,40 @@ bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
     entry.generation = live.GetGeneration();
     entry.flags = live.GetFlags();
   }
-  children.reserve(m_copies.size());
-  for (const Copy& entry : m_copies) children.push_back({entry.copy, entry.flags});
+  // The blocks of the entries read are made anew; the others are the last capture's.
+  std::vector<std::size_t> blocks;
+  blocks.reserve(places.size() + replaced.size());
+  for (const std::size_t at : places) blocks.push_back(at / kBlock);
+  for (const auto& r : replaced) blocks.push_back(r.first / kBlock);
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  for (const std::size_t b : blocks) m_blocks[b] = BlockOf(m_copies, b * kBlock);
+  if (GenerationChecksOn()) {
+    std::size_t at = 0;
+    for (const auto& block : m_blocks)
+      for (const Captured& child : *block) {
+        if (at >= m_copies.size() || child.copy != m_copies[at].copy || child.flags != m_copies[at].flags) {
+          std::fprintf(stderr, "a block of the capture differs from its entries\n");
+          std::abort();
+        }
+        ++at;
+      }
+    if (at != m_copies.size()) {
+      std::fprintf(stderr, "a block of the capture differs from its entries\n");
+      std::abort();
+    }
+  }
+  children = m_blocks;
   m_mark = root.MarkChildren();
   return true;
 }
 
-std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
+CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
+  {
+    CapturedList blocks;
+    if (*m_rootHolder && CaptureWritten(blocks)) return blocks;
+  }
   std::vector<Captured> children;
-  if (*m_rootHolder && CaptureWritten(children)) return children;
   // The last capture's entries stay as they are while each child is the one of the same
   // place and still as it was, which is most of a capture after a small edit; from the
   // first that is not, the entries are made anew.
@@ -219,7 +262,10 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   else
     m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
   m_mark = *m_rootHolder ? std::as_const(**m_rootHolder).MarkChildren() : CNode::ChildrenMark{};
-  return children;
+  m_blocks.clear();
+  m_blocks.reserve((children.size() + kBlock - 1) / kBlock);
+  for (std::size_t from = 0; from < children.size(); from += kBlock) m_blocks.push_back(BlockOf(children, from));
+  return m_blocks;
 }
 
 std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
@@ -227,8 +273,25 @@ std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
   return MakeRestore(std::move(background), Capture());
 }
 
-std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, std::vector<Captured> children) {
-  return [background = std::move(background), children = std::move(children), facet = this]() mutable {
+std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, CapturedList blocks) {
+  return [background = std::move(background), blocks = std::move(blocks), facet = this]() mutable {
+    // The children in one list. A block this state alone holds gives its copies up, so
+    // that each copy is held as many times as states and captures hold it.
+    std::vector<Captured> children;
+    std::size_t count = 0;
+    for (const auto& block : blocks) count += block->size();
+    children.reserve(count);
+    for (std::shared_ptr<const CapturedBlock>& block : blocks) {
+      if (block.use_count() == 1) {
+        // Made by a capture as a block that may change; no one else holds it.
+        auto& own = const_cast<CapturedBlock&>(*block);
+        for (Captured& child : own) children.push_back(std::move(child));
+      } else {
+        children.insert(children.end(), block->begin(), block->end());
+      }
+      block.reset();
+    }
+    blocks.clear();
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
     // Mostly found at the same place; else through an index made when first needed.
@@ -281,6 +344,7 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     }
     children.clear();
     facet->m_copies = std::move(kept);
+    facet->m_blocks.clear();
     facet->m_mark = {};
     // Restored nodes show the repeats in force now, or none while the mode is off.
     const std::shared_ptr<const RorodIdev::Multiply> mode = facet->m_document->Multiply()->GetMultiplyMode();

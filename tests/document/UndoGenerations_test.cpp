@@ -162,9 +162,8 @@ TEST(UndoGenerations, TheCopyForReadingShowsAnEditThroughAWriter) {
 // selection alone, children added, removed, replaced by copies in their places and
 // ungrouped. Each capture, which reads only the children written since the last, holds
 // what the drawing holds, and its Undo brings back the drawing and selection before.
-TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
-  std::size_t undone = 0;
-  for (std::uint32_t drawing = 0; drawing < 25; ++drawing) {
+void EditAtRandom(std::uint32_t drawings, std::size_t fewest, std::size_t spread, std::size_t& undone) {
+  for (std::uint32_t drawing = 0; drawing < drawings; ++drawing) {
     SCOPED_TRACE(drawing);
     std::uint32_t seed = drawing * 2654435761u + 7;
     const auto below = [&seed](std::size_t n) {
@@ -175,7 +174,7 @@ TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
     auto root = std::make_unique<CRoot>();
     float x = 0;
     const auto square = [&x] { return std::shared_ptr<CNode>(Square(x += 20, 0, 10)->Clone()); };
-    for (std::size_t i = 0, n = 1 + below(30); i < n; ++i) {
+    for (std::size_t i = 0, n = fewest + below(spread); i < n; ++i) {
       if (below(4) == 0) {
         auto group = std::make_shared<CGroup>();
         for (std::size_t k = 0, m = 1 + below(3); k < m; ++k) group->ChildAdd(square());
@@ -277,7 +276,20 @@ TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
       }
     }
   }
+}
+
+TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
+  std::size_t undone = 0;
+  EditAtRandom(25, 1, 30, undone);
   EXPECT_GT(undone, 100u);
+}
+
+// Drawings of many blocks of children: a capture makes anew only the blocks of the
+// children written, and every copy, Undo and copy for reading holds the drawing.
+TEST(UndoGenerations, CapturesOfLargeDrawingsHoldTheDrawingWhateverTheEdits) {
+  std::size_t undone = 0;
+  EditAtRandom(8, 130, 300, undone);
+  EXPECT_GT(undone, 30u);
 }
 
 }  // namespace undo_generations_test
