@@ -74,6 +74,12 @@ bool CDocument::UndoRedo_t::CaptureWritten(CapturedList& children) {
     // The walk that matches the list finds the places of the children named on the way,
     // and a child named that is gone costs no search.
     std::sort(named.begin(), named.end());
+    // Most children are named nowhere, which one bit of their address tells.
+    const auto bit = [](const CNode* child) {
+      return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(child) >> 4) & 63u);
+    };
+    std::uint64_t filter = 0;
+    for (const CNode* child : named) filter |= bit(child);
     std::size_t at = 0;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
@@ -81,8 +87,7 @@ bool CDocument::UndoRedo_t::CaptureWritten(CapturedList& children) {
       if (m_copies[at].live != kid.get()) {
         if (replaced.size() == kNear) return false;
         replaced.emplace_back(at, &kid);
-      } else if (!named.empty() && kid.get() >= named.front() && kid.get() <= named.back() &&
-                 std::binary_search(named.begin(), named.end(), kid.get())) {
+      } else if ((filter & bit(kid.get())) != 0 && std::binary_search(named.begin(), named.end(), kid.get())) {
         places.push_back(at);
       }
       ++at;
