@@ -127,7 +127,6 @@ std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
   return found;
 }
 
-
 namespace {
 
 // What a walk of a drawing's top-level children keeps of its last look, per thread for the
