@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -269,7 +270,14 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
   m_mark = *m_rootHolder ? std::as_const(**m_rootHolder).MarkChildren() : CNode::ChildrenMark{};
   m_blocks.clear();
   m_blocks.reserve((children.size() + kBlock - 1) / kBlock);
-  for (std::size_t from = 0; from < children.size(); from += kBlock) m_blocks.push_back(BlockOf(children, from));
+  for (std::size_t from = 0; from < children.size(); from += kBlock) {
+    auto block = std::make_shared<CapturedBlock>();
+    const std::size_t to = std::min(children.size(), from + kBlock);
+    block->reserve(to - from);
+    std::move(children.begin() + static_cast<std::ptrdiff_t>(from), children.begin() + static_cast<std::ptrdiff_t>(to),
+              std::back_inserter(*block));
+    m_blocks.push_back(std::move(block));
+  }
   return m_blocks;
 }
 
