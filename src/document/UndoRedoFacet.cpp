@@ -190,7 +190,18 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
     CapturedList blocks;
     if (*m_rootHolder && CaptureWritten(blocks)) return blocks;
   }
-  std::vector<Captured> children;
+  // The children go straight into blocks.
+  CapturedList blocks;
+  std::shared_ptr<CapturedBlock> open;
+  const auto add = [&blocks, &open](Captured child) -> Captured& {
+    if (!open || open->size() == kBlock) {
+      open = std::make_shared<CapturedBlock>();
+      open->reserve(kBlock);
+      blocks.push_back(open);
+    }
+    open->push_back(std::move(child));
+    return open->back();
+  };
   // The last capture's entries stay as they are while each child is the one of the same
   // place and still as it was, which is most of a capture after a small edit; from the
   // first that is not, the entries are made anew.
@@ -201,7 +212,7 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = std::as_const(**m_rootHolder).GetKids();
-    children.reserve(kids.size());
+    blocks.reserve((kids.size() + kBlock - 1) / kBlock);
     // The last capture's copy of a child: mostly at the same place, else near it, else
     // found through an index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
@@ -230,7 +241,7 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
       const CNode& live = *kid;
       const bool unchanged = before != nullptr && (UnchangedSince(live, before->generation, *before->copy) ||
                                                    SameSubtree(live, *before->copy, kNodeSelected));
-      children.push_back({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
+      Captured& captured = add({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
@@ -242,7 +253,7 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
         }
       }
       // Its entry shares the copy the capture holds.
-      std::shared_ptr<CNode> copy = children.back().copy;
+      std::shared_ptr<CNode> copy = captured.copy;
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
         // The child of the place copied anew, or a child new to the captures in the place
@@ -268,16 +279,7 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
   else
     m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
   m_mark = *m_rootHolder ? std::as_const(**m_rootHolder).MarkChildren() : CNode::ChildrenMark{};
-  m_blocks.clear();
-  m_blocks.reserve((children.size() + kBlock - 1) / kBlock);
-  for (std::size_t from = 0; from < children.size(); from += kBlock) {
-    auto block = std::make_shared<CapturedBlock>();
-    const std::size_t to = std::min(children.size(), from + kBlock);
-    block->reserve(to - from);
-    std::move(children.begin() + static_cast<std::ptrdiff_t>(from), children.begin() + static_cast<std::ptrdiff_t>(to),
-              std::back_inserter(*block));
-    m_blocks.push_back(std::move(block));
-  }
+  m_blocks = std::move(blocks);
   return m_blocks;
 }
 
@@ -288,23 +290,8 @@ std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
 
 std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, CapturedList blocks) {
   return [background = std::move(background), blocks = std::move(blocks), facet = this]() mutable {
-    // The children in one list. A block this state alone holds gives its copies up, so
-    // that each copy is held as many times as states and captures hold it.
-    std::vector<Captured> children;
     std::size_t count = 0;
     for (const auto& block : blocks) count += block->size();
-    children.reserve(count);
-    for (std::shared_ptr<const CapturedBlock>& block : blocks) {
-      if (block.use_count() == 1) {
-        // Made by a capture as a block that may change; no one else holds it.
-        auto& own = const_cast<CapturedBlock&>(*block);
-        for (Captured& child : own) children.push_back(std::move(child));
-      } else {
-        children.insert(children.end(), block->begin(), block->end());
-      }
-      block.reset();
-    }
-    blocks.clear();
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
     // Mostly found at the same place; else through an index made when first needed.
@@ -312,12 +299,12 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     std::unordered_map<const CNode*, std::size_t> liveOf;
     bool indexed = false;
     std::vector<bool> taken(facet->m_copiesAreCurrent ? current.size() : 0, false);
-    const auto liveAt = [&](const std::shared_ptr<CNode>& held, std::size_t at) -> optional<std::size_t> {
+    const auto liveAt = [&](const std::shared_ptr<CNode>& held, bool alone, std::size_t at) -> optional<std::size_t> {
       if (!facet->m_copiesAreCurrent) return {};
       const CNode* copy = held.get();
       if (at < current.size() && !taken[at] && current[at].copy.get() == copy) return at;
       // A copy this state alone holds is none of the capture's.
-      if (held.use_count() == 1) return {};
+      if (alone) return {};
       if (!indexed) {
         indexed = true;
         liveOf.reserve(current.size());
@@ -328,34 +315,42 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
       return found->second;
     };
     std::vector<Copy> kept;
-    kept.reserve(children.size());
+    kept.reserve(count);
     auto root = std::make_unique<CRoot>();
-    for (std::size_t at = 0; at < children.size(); ++at) {
-      Captured& child = children[at];
-      std::shared_ptr<CNode> node;
-      if (const optional<std::size_t> found = liveAt(child.copy, at)) {
-        Copy& copy = current[*found];
-        node = copy.liveNode.lock();
-        // Each child of the drawing goes back once: one the new root holds already is
-        // copied.
-        taken[*found] = true;
-        if (node && node->GetParent() == root.get()) node.reset();
-        // Its generation as the capture saw it, unless written since: the flags set below
-        // then give it a new one.
-        if (node) {
-          const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
-          kept.push_back({node.get(), node, child.copy, seen, child.flags});
+    std::size_t at = 0;
+    for (std::shared_ptr<const CapturedBlock>& block : blocks) {
+      // A block no other state or capture holds is this state's to give up.
+      const bool own = block.use_count() == 1;
+      for (const Captured& held : *block) {
+        auto& child = const_cast<Captured&>(held);
+        const bool alone = own && child.copy.use_count() == 1;
+        std::shared_ptr<CNode> node;
+        if (const optional<std::size_t> found = liveAt(child.copy, alone, at)) {
+          Copy& copy = current[*found];
+          node = copy.liveNode.lock();
+          // Each child of the drawing goes back once: one the new root holds already is
+          // copied.
+          taken[*found] = true;
+          if (node && node->GetParent() == root.get()) node.reset();
+          // Its generation as the capture saw it, unless written since: the flags set below
+          // then give it a new one.
+          if (node) {
+            const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
+            kept.push_back({node.get(), node, child.copy, seen, child.flags});
+          }
         }
+        if (!node) {
+          // A copy that no other state or capture holds goes into the drawing itself, as
+          // every copy did before states shared them.
+          node = alone ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
+        }
+        node->SetFlags(child.flags);
+        root->ChildAdd(std::move(node));
+        ++at;
       }
-      if (!node) {
-        // A copy that no other state or capture holds goes into the drawing itself, as
-        // every copy did before states shared them.
-        node = child.copy.use_count() == 1 ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
-      }
-      node->SetFlags(child.flags);
-      root->ChildAdd(std::move(node));
+      block.reset();
     }
-    children.clear();
+    blocks.clear();
     facet->m_copies = std::move(kept);
     facet->m_blocks.clear();
     facet->m_mark = {};

@@ -47,7 +47,7 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   // A capture's children in order, in blocks of up to kBlock: a block none of whose
   // children was written since the last capture is that capture's, shared, so that a
   // capture after a small edit makes a few blocks rather than a list of every child.
-  // Nothing changes a block once made.
+  // Nothing changes a block once made but the restore of the one state holding it.
   using CapturedBlock = std::vector<Captured>;
   using CapturedList = std::vector<std::shared_ptr<const CapturedBlock>>;
   static constexpr std::size_t kBlock = 64;

@@ -187,10 +187,13 @@ void EditAtRandom(std::uint32_t drawings, std::size_t fewest, std::size_t spread
     IUndoRedo& undo = *document->UndoRedo();
     std::vector<std::vector<CKyvCurvePath::Curve>*> held;
     std::vector<std::shared_ptr<CNode>> kept;  // removed nodes whose curve lists are held
+    // The drawing before each state stored and not undone.
+    std::vector<std::vector<std::unique_ptr<CNode>>> history;
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);
       CRoot& live = Root(*document);
       const std::vector<std::unique_ptr<CNode>> before = CopiesOfKids(*document);
+      history.push_back(CopiesOfKids(*document));
       std::vector<DrawNodeFlags> flags;
       for (const auto& kid : std::as_const(live).GetKids()) flags.push_back(kid->GetFlags());
       undo.StorePreUndoState("undo.edit");
@@ -271,9 +274,17 @@ void EditAtRandom(std::uint32_t drawings, std::size_t fewest, std::size_t spread
         for (const auto& kid : std::as_const(Root(*document)).GetKids()) back.push_back(kid->GetFlags());
         EXPECT_EQ(back, flags);
         ++undone;
+        history.pop_back();
         // Curves held are of nodes no longer in the drawing.
         held.clear();
       }
+    }
+    // Every state left, walked back in turn: states that shared what they held each
+    // still hold it.
+    while (!history.empty()) {
+      ASSERT_EQ(undo.ApplyUndo(), std::string("undo.edit"));
+      EXPECT_TRUE(SameAs(*document, history.back()));
+      history.pop_back();
     }
   }
 }
