@@ -89,11 +89,14 @@ std::unique_ptr<CRoot> CDocument::CloneAndFinalise() const {
 std::shared_ptr<const CRoot> CDocument::CopyForReading() { return CopyForReadingLater()(); }
 
 std::function<std::shared_ptr<const CRoot>()> CDocument::CopyForReadingLater() {
+  // Only the capture's blocks are taken here; the list of thousands of children is made
+  // where the root is.
   return [root = std::shared_ptr<CRoot>(m_root->CopyWithoutKids()),
-          children = m_undoRedo->CopiesOfChildren()]() mutable -> std::shared_ptr<const CRoot> {
+          blocks = m_undoRedo->CopiesOfChildren()]() mutable -> std::shared_ptr<const CRoot> {
     CNode::Kids& kids = root->GetKids();
-    for (std::shared_ptr<CNode>& child : children) kids.push_back(std::move(child));
-    children.clear();
+    for (const auto& block : blocks)
+      for (const UndoRedo_t::Captured& child : *block) kids.push_back(child.copy);
+    blocks.clear();
     return std::move(root);
   };
 }

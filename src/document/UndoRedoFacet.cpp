@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,13 +23,24 @@ void CDocument::UndoRedo_t::Attach(Bitmap_t* bitmap, IDocument* document, std::u
   m_rootHolder = rootHolder;
 }
 
-std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
-  std::vector<Captured> captured = Capture();
-  std::vector<std::shared_ptr<CNode>> children;
-  children.reserve(captured.size());
-  for (Captured& child : captured) children.push_back(std::move(child.copy));
-  return children;
+CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::CopiesOfChildren() { return Capture(); }
+
+namespace {
+
+using CapturedList = CDocument::UndoRedo_t::CapturedList;
+using CapturedBlock = CDocument::UndoRedo_t::CapturedBlock;
+
+// The block of entries [from, from + kBlock) of copies.
+template <class Copies>
+std::shared_ptr<const CapturedBlock> BlockOf(const Copies& copies, std::size_t from) {
+  auto block = std::make_shared<CapturedBlock>();
+  const std::size_t to = std::min(copies.size(), from + CDocument::UndoRedo_t::kBlock);
+  block->reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) block->push_back({copies[i].copy, copies[i].flags});
+  return block;
 }
+
+}  // namespace
 
 const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t at, const CNode* live) const {
   const std::size_t from = at > kNear ? at - kNear : 0;
@@ -38,16 +50,37 @@ const CDocument::UndoRedo_t::Copy* CDocument::UndoRedo_t::NearCopy(std::size_t a
   return nullptr;
 }
 
-bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
+bool CDocument::UndoRedo_t::CaptureWritten(CapturedList& children) {
   const CNode& root = **m_rootHolder;
+  if (m_blocks.size() != (m_copies.size() + kBlock - 1) / kBlock) return false;
   const std::vector<const CNode*>* written = root.ChildrenWrittenSince(m_mark);
   if (written == nullptr) return false;
+  const bool listChanged = std::find(written->begin(), written->end(), nullptr) != written->end();
   const CNode::Kids& kids = root.GetKids();
+  const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
+  // Past a quarter of the children named, the walk of them all costs less.
+  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
+  std::vector<const CNode*> named;
+  named.reserve(written->size() + handedOut.size());
+  for (const std::vector<const CNode*>* list : {written, &handedOut})
+    for (const CNode* child : *list)
+      if (child != nullptr) named.push_back(child);
   // Where the list changed, the entries still serve while it holds as many children, all
   // but a few the same in the same places (a group of one made and dissolved again puts
   // a copy in its child's place); a child new in its place is copied anew.
   std::vector<std::pair<std::size_t, const std::shared_ptr<CNode>*>> replaced;
-  if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
+  std::vector<std::size_t> places;
+  places.reserve(named.size());
+  if (listChanged) {
+    // The walk that matches the list finds the places of the children named on the way,
+    // and a child named that is gone costs no search.
+    std::sort(named.begin(), named.end());
+    // Most children are named nowhere, which one bit of their address tells.
+    const auto bit = [](const CNode* child) {
+      return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(child) >> 4) & 63u);
+    };
+    std::uint64_t filter = 0;
+    for (const CNode* child : named) filter |= bit(child);
     std::size_t at = 0;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
@@ -55,37 +88,28 @@ bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
       if (m_copies[at].live != kid.get()) {
         if (replaced.size() == kNear) return false;
         replaced.emplace_back(at, &kid);
+      } else if ((filter & bit(kid.get())) != 0 && std::binary_search(named.begin(), named.end(), kid.get())) {
+        places.push_back(at);
       }
       ++at;
     }
     if (at != m_copies.size()) return false;
-  }
-  const auto isReplaced = [&replaced](std::size_t at) {
-    return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
-  };
-  const std::vector<const CNode*>& handedOut = root.ChildrenWithCurvesHandedOut();
-  // Past a quarter of the children named, the walk of them all costs less.
-  if (4 * (written->size() + handedOut.size()) > m_copies.size() + 4 * kNear) return false;
-  // Each child named found among the entries; past a few, through an index.
-  std::vector<std::size_t> places;
-  places.reserve(written->size() + handedOut.size());
-  std::unordered_map<const CNode*, std::size_t> index;
-  std::size_t looked = 0;
-  for (const std::vector<const CNode*>* named : {written, &handedOut}) {
-    for (const CNode* child : *named) {
-      if (child == nullptr) continue;
+  } else {
+    // Each child named found among the entries; past a few, through an index.
+    std::unordered_map<const CNode*, std::size_t> index;
+    std::size_t looked = 0;
+    for (const CNode* child : named) {
       if (++looked == kNear) {
         index.reserve(m_copies.size());
         for (std::size_t i = 0; i < m_copies.size(); ++i) index.try_emplace(m_copies[i].live, i);
       }
       if (looked >= kNear) {
-        if (const auto found = index.find(child); found != index.end() && !isReplaced(found->second))
-          places.push_back(found->second);
+        if (const auto found = index.find(child); found != index.end()) places.push_back(found->second);
         continue;
       }
       for (std::size_t i = 0; i < m_copies.size(); ++i)
         if (m_copies[i].live == child) {
-          if (!isReplaced(i)) places.push_back(i);
+          places.push_back(i);
           break;
         }
     }
@@ -133,15 +157,51 @@ bool CDocument::UndoRedo_t::CaptureWritten(std::vector<Captured>& children) {
     entry.generation = live.GetGeneration();
     entry.flags = live.GetFlags();
   }
-  children.reserve(m_copies.size());
-  for (const Copy& entry : m_copies) children.push_back({entry.copy, entry.flags});
+  // The blocks of the entries read are made anew; the others are the last capture's.
+  std::vector<std::size_t> blocks;
+  blocks.reserve(places.size() + replaced.size());
+  for (const std::size_t at : places) blocks.push_back(at / kBlock);
+  for (const auto& r : replaced) blocks.push_back(r.first / kBlock);
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  for (const std::size_t b : blocks) m_blocks[b] = BlockOf(m_copies, b * kBlock);
+  if (GenerationChecksOn()) {
+    std::size_t at = 0;
+    for (const auto& block : m_blocks)
+      for (const Captured& child : *block) {
+        if (at >= m_copies.size() || child.copy != m_copies[at].copy || child.flags != m_copies[at].flags) {
+          std::fprintf(stderr, "a block of the capture differs from its entries\n");
+          std::abort();
+        }
+        ++at;
+      }
+    if (at != m_copies.size()) {
+      std::fprintf(stderr, "a block of the capture differs from its entries\n");
+      std::abort();
+    }
+  }
+  children = m_blocks;
   m_mark = root.MarkChildren();
   return true;
 }
 
-std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
-  std::vector<Captured> children;
-  if (*m_rootHolder && CaptureWritten(children)) return children;
+CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
+  {
+    CapturedList blocks;
+    if (*m_rootHolder && CaptureWritten(blocks)) return blocks;
+  }
+  // The children go straight into blocks.
+  CapturedList blocks;
+  std::shared_ptr<CapturedBlock> open;
+  const auto add = [&blocks, &open](Captured child) -> Captured& {
+    if (!open || open->size() == kBlock) {
+      open = std::make_shared<CapturedBlock>();
+      open->reserve(kBlock);
+      blocks.push_back(open);
+    }
+    open->push_back(std::move(child));
+    return open->back();
+  };
   // The last capture's entries stay as they are while each child is the one of the same
   // place and still as it was, which is most of a capture after a small edit; from the
   // first that is not, the entries are made anew.
@@ -152,7 +212,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = std::as_const(**m_rootHolder).GetKids();
-    children.reserve(kids.size());
+    blocks.reserve((kids.size() + kBlock - 1) / kBlock);
     // The last capture's copy of a child: mostly at the same place, else near it, else
     // found through an index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
@@ -181,7 +241,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       const CNode& live = *kid;
       const bool unchanged = before != nullptr && (UnchangedSince(live, before->generation, *before->copy) ||
                                                    SameSubtree(live, *before->copy, kNodeSelected));
-      children.push_back({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
+      Captured& captured = add({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
       // A live link not expired is of the node at that address: this child.
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
@@ -193,7 +253,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         }
       }
       // Its entry shares the copy the capture holds.
-      std::shared_ptr<CNode> copy = children.back().copy;
+      std::shared_ptr<CNode> copy = captured.copy;
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
         // The child of the place copied anew, or a child new to the captures in the place
@@ -219,7 +279,8 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   else
     m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
   m_mark = *m_rootHolder ? std::as_const(**m_rootHolder).MarkChildren() : CNode::ChildrenMark{};
-  return children;
+  m_blocks = std::move(blocks);
+  return m_blocks;
 }
 
 std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
@@ -227,8 +288,10 @@ std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
   return MakeRestore(std::move(background), Capture());
 }
 
-std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, std::vector<Captured> children) {
-  return [background = std::move(background), children = std::move(children), facet = this]() mutable {
+std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, CapturedList blocks) {
+  return [background = std::move(background), blocks = std::move(blocks), facet = this]() mutable {
+    std::size_t count = 0;
+    for (const auto& block : blocks) count += block->size();
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
     // Mostly found at the same place; else through an index made when first needed.
@@ -236,12 +299,12 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     std::unordered_map<const CNode*, std::size_t> liveOf;
     bool indexed = false;
     std::vector<bool> taken(facet->m_copiesAreCurrent ? current.size() : 0, false);
-    const auto liveAt = [&](const std::shared_ptr<CNode>& held, std::size_t at) -> optional<std::size_t> {
+    const auto liveAt = [&](const std::shared_ptr<CNode>& held, bool alone, std::size_t at) -> optional<std::size_t> {
       if (!facet->m_copiesAreCurrent) return {};
       const CNode* copy = held.get();
       if (at < current.size() && !taken[at] && current[at].copy.get() == copy) return at;
       // A copy this state alone holds is none of the capture's.
-      if (held.use_count() == 1) return {};
+      if (alone) return {};
       if (!indexed) {
         indexed = true;
         liveOf.reserve(current.size());
@@ -252,35 +315,44 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
       return found->second;
     };
     std::vector<Copy> kept;
-    kept.reserve(children.size());
+    kept.reserve(count);
     auto root = std::make_unique<CRoot>();
-    for (std::size_t at = 0; at < children.size(); ++at) {
-      Captured& child = children[at];
-      std::shared_ptr<CNode> node;
-      if (const optional<std::size_t> found = liveAt(child.copy, at)) {
-        Copy& copy = current[*found];
-        node = copy.liveNode.lock();
-        // Each child of the drawing goes back once: one the new root holds already is
-        // copied.
-        taken[*found] = true;
-        if (node && node->GetParent() == root.get()) node.reset();
-        // Its generation as the capture saw it, unless written since: the flags set below
-        // then give it a new one.
-        if (node) {
-          const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
-          kept.push_back({node.get(), node, child.copy, seen, child.flags});
+    std::size_t at = 0;
+    for (std::shared_ptr<const CapturedBlock>& block : blocks) {
+      // A block no other state or capture holds is this state's to give up.
+      const bool own = block.use_count() == 1;
+      for (const Captured& held : *block) {
+        auto& child = const_cast<Captured&>(held);
+        const bool alone = own && child.copy.use_count() == 1;
+        std::shared_ptr<CNode> node;
+        if (const optional<std::size_t> found = liveAt(child.copy, alone, at)) {
+          Copy& copy = current[*found];
+          node = copy.liveNode.lock();
+          // Each child of the drawing goes back once: one the new root holds already is
+          // copied.
+          taken[*found] = true;
+          if (node && node->GetParent() == root.get()) node.reset();
+          // Its generation as the capture saw it, unless written since: the flags set below
+          // then give it a new one.
+          if (node) {
+            const std::uint64_t seen = node->GetGeneration() == copy.generation ? copy.generation : 0;
+            kept.push_back({node.get(), node, child.copy, seen, child.flags});
+          }
         }
+        if (!node) {
+          // A copy that no other state or capture holds goes into the drawing itself, as
+          // every copy did before states shared them.
+          node = alone ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
+        }
+        node->SetFlags(child.flags);
+        root->ChildAdd(std::move(node));
+        ++at;
       }
-      if (!node) {
-        // A copy that no other state or capture holds goes into the drawing itself, as
-        // every copy did before states shared them.
-        node = child.copy.use_count() == 1 ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
-      }
-      node->SetFlags(child.flags);
-      root->ChildAdd(std::move(node));
+      block.reset();
     }
-    children.clear();
+    blocks.clear();
     facet->m_copies = std::move(kept);
+    facet->m_blocks.clear();
     facet->m_mark = {};
     // Restored nodes show the repeats in force now, or none while the mode is off.
     const std::shared_ptr<const RorodIdev::Multiply> mode = facet->m_document->Multiply()->GetMultiplyMode();

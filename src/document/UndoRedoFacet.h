@@ -38,24 +38,32 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   // The present state as a closure that restores it. The captured nodes themselves go
   // into the restored tree, so a closure restores once.
   std::function<void()> MakeFnToReturnToCurrentState();
-  // A copy of each of the root's children as they are now, in order; those the last
-  // capture copied as they still are share its copies. Nothing changes them. The selected
-  // flag of a child itself may be the one it had at an earlier capture.
-  std::vector<std::shared_ptr<CNode>> CopiesOfChildren();
-
- private:
   // A child as a capture holds it: the copy, and the child's own flags, which win over
   // those of the copy.
   struct Captured {
     std::shared_ptr<CNode> copy;
     DrawNodeFlags flags;
   };
-  std::vector<Captured> Capture();
+  // A capture's children in order, in blocks of up to kBlock: a block none of whose
+  // children was written since the last capture is that capture's, shared, so that a
+  // capture after a small edit makes a few blocks rather than a list of every child.
+  // Nothing changes a block once made but the restore of the one state holding it.
+  using CapturedBlock = std::vector<Captured>;
+  using CapturedList = std::vector<std::shared_ptr<const CapturedBlock>>;
+  static constexpr std::size_t kBlock = 64;
+
+  // A copy of each of the root's children as they are now, in order; those the last
+  // capture copied as they still are share its copies. Nothing changes them. The selected
+  // flag of a copy may be the one its child had at an earlier capture.
+  CapturedList CopiesOfChildren();
+
+ private:
+  CapturedList Capture();
   // The capture from the last one's entries, reading only the children the root names as
   // written since; false, with nothing changed, where every child is to be read.
-  bool CaptureWritten(std::vector<Captured>& children);
+  bool CaptureWritten(CapturedList& children);
   optional<std::string> Apply(bool undo);
-  std::function<void()> MakeRestore(BitmapData background, std::vector<Captured> children);
+  std::function<void()> MakeRestore(BitmapData background, CapturedList children);
 
   // The copy the last capture holds of each of the root's children, in the root's order.
   struct Copy {
@@ -79,6 +87,8 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   CUndoRedo m_history{UINT32_MAX};  // no practical limit
   DidStoreFn m_didStore;
   std::vector<Copy> m_copies;
+  // The last capture's blocks: of m_copies, kBlock entries each, while m_mark is set.
+  CapturedList m_blocks;
   // Where the root's children were last read: m_copies are of them as they were then.
   CNode::ChildrenMark m_mark;
   // While an undo or redo puts a state back right after capturing the present one: the

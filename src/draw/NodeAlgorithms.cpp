@@ -1,9 +1,14 @@
 #include "draw/NodeAlgorithms.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBounds.h"
+#include "draw/SameSubtree.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -119,6 +125,228 @@ std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
   for (auto it = walk.begin(), end = walk.end(); it != end; ++it)
     if (criteria(&*it)) found.push_back(&*it);
   return found;
+}
+
+namespace {
+
+// What a walk of a drawing's top-level children keeps of its last look, per thread for the
+// last few roots: the mark of the root then and the children it must read again whatever
+// was written (in the order of the list then). Every other child not written since is as
+// the walk left it.
+enum class LookKind : std::uint8_t { kSelection, kCleanse };
+
+struct KeptLook {
+  const CNode* root = nullptr;
+  LookKind kind = LookKind::kSelection;
+  int variant = 0;
+  CNode::ChildrenMark mark;
+  std::vector<const CNode*> held;
+};
+
+constexpr std::size_t kKeptLooks = 4;
+
+std::vector<KeptLook>& KeptLooks() {
+  thread_local std::vector<KeptLook> kept;
+  return kept;
+}
+
+// One walk over root's top-level children in list order, told which need reading. Only a
+// root (a node without parent) keeps looks: it is the one walked again and again, and a
+// look starts its record of children written.
+class ChildrenLook {
+ public:
+  ChildrenLook(const CNode& root, LookKind kind, bool (*serves)(int kept, int wanted), int variant)
+      : m_root(root), m_kind(kind), m_variant(variant) {
+    if (root.GetParent() != nullptr) return;
+    m_keeps = true;
+    std::vector<KeptLook>& kept = KeptLooks();
+    const auto found = std::find_if(kept.begin(), kept.end(),
+                                    [&](const KeptLook& k) { return k.root == &root && k.kind == kind; });
+    if (found == kept.end() || !serves(found->variant, variant)) return;
+    const std::vector<const CNode*>* written = root.ChildrenWrittenSince(found->mark);
+    if (written == nullptr) return;
+    // Past a quarter of the children named, reading them all costs about the same.
+    if (4 * (written->size() + found->held.size()) > root.GetKids().size() + 64) return;
+    m_named.reserve(written->size());
+    for (const CNode* child : *written) {
+      if (child == nullptr)
+        m_listChanged = true;
+      else
+        m_named.push_back(child);
+    }
+    std::sort(m_named.begin(), m_named.end());
+    m_held = std::move(found->held);
+    found->held.clear();
+    // Until this look is done the kept one answers nothing.
+    found->mark = {};
+    if (m_listChanged) {
+      std::sort(m_held.begin(), m_held.end());
+      for (const CNode* kid : m_held) m_filter |= FilterBit(kid);
+    }
+    for (const CNode* kid : m_named) m_filter |= FilterBit(kid);
+    m_known = true;
+  }
+  ChildrenLook(const ChildrenLook&) = delete;
+  ChildrenLook& operator=(const ChildrenLook&) = delete;
+
+  // False: every child is to be read.
+  bool Known() const { return m_known; }
+
+  // Whether kid, the next child of the list (in order), is to be read.
+  bool ToRead(const CNode* kid) {
+    if (!m_known) return true;
+    // The list as it was: the children held come in the same order.
+    if (!m_listChanged && m_cursor < m_held.size() && m_held[m_cursor] == kid) {
+      ++m_cursor;
+      return true;
+    }
+    // Most children are named nowhere, which one bit tells.
+    if ((m_filter & FilterBit(kid)) == 0) return false;
+    if (m_listChanged && std::binary_search(m_held.begin(), m_held.end(), kid)) return true;
+    return std::binary_search(m_named.begin(), m_named.end(), kid);
+  }
+
+  // A child that the next look must read whatever was written.
+  void Hold(const CNode* kid) { m_nowHeld.push_back(kid); }
+
+  // The walk saw the children as they are now.
+  void Done() {
+    if (!m_keeps) return;
+    std::vector<KeptLook>& kept = KeptLooks();
+    auto found = std::find_if(kept.begin(), kept.end(),
+                              [&](const KeptLook& k) { return k.root == &m_root && k.kind == m_kind; });
+    if (found == kept.end()) {
+      if (kept.size() == kKeptLooks) kept.erase(kept.begin());
+      kept.emplace_back();
+      found = std::prev(kept.end());
+    }
+    found->root = &m_root;
+    found->kind = m_kind;
+    found->variant = m_variant;
+    found->mark = m_root.MarkChildren();
+    found->held = std::move(m_nowHeld);
+  }
+
+  // What the walk saw is not to be kept.
+  void Drop() {
+    std::vector<KeptLook>& kept = KeptLooks();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const KeptLook& k) { return k.root == &m_root && k.kind == m_kind; }),
+               kept.end());
+  }
+
+ private:
+  const CNode& m_root;
+  LookKind m_kind;
+  int m_variant;
+  bool m_keeps = false;
+  bool m_known = false;
+  bool m_listChanged = false;
+  std::vector<const CNode*> m_named;
+  std::vector<const CNode*> m_held;
+  std::size_t m_cursor = 0;
+  std::uint64_t m_filter = 0;
+  std::vector<const CNode*> m_nowHeld;
+
+  static std::uint64_t FilterBit(const CNode* kid) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(kid) >> 4) & 63u);
+  }
+};
+
+bool AnyVariant(int, int) { return true; }
+
+bool IsSelectedNode(const CNode* n) { return n != nullptr && (n->GetFlags() & kNodeSelected) != 0; }
+
+[[noreturn]] void Disagreement(const char* what) {
+  std::fprintf(stderr, "%s differs from the walk of the whole drawing\n", what);
+  std::abort();
+}
+
+// Pre-order over start's subtree, start included, read through const; below a node only
+// when visit answers true. stack is kept by the caller, so that a walk of every child of a
+// drawing in turn allocates once.
+template <class Visit>
+void WalkBelow(CNode& start, std::vector<CNode*>& stack, Visit visit) {
+  if (!visit(start) || std::as_const(start).GetKids().empty()) return;
+  const auto pushKids = [&stack](const CNode& node) {
+    const CNode::Kids& kids = node.GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
+  };
+  stack.clear();
+  pushKids(start);
+  while (!stack.empty()) {
+    CNode* node = stack.back();
+    stack.pop_back();
+    if (visit(*node)) pushKids(*node);
+  }
+}
+
+}  // namespace
+
+std::vector<CNode*> TopMostSelected(CNode& root) {
+  if (IsSelectedNode(&root)) return {&root};
+  ChildrenLook look(root, LookKind::kSelection, AnyVariant, 0);
+  std::vector<CNode*> found, stack;
+  const auto take = [&found](CNode& node) {
+    if (!IsSelectedNode(&node)) return true;
+    found.push_back(&node);
+    return false;
+  };
+  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
+    if (!kid || !look.ToRead(kid.get())) continue;
+    const std::size_t before = found.size();
+    WalkBelow(*kid, stack, take);
+    if (found.size() != before) look.Hold(kid.get());
+  }
+  look.Done();
+  if (GenerationChecksOn() && found != TopMostByNodesMeetingCriteria(root, [](CNode* n) { return IsSelectedNode(n); }))
+    Disagreement("the top-most selected nodes");
+  return found;
+}
+
+std::vector<CNode*> SelectedPaths(CNode& root) {
+  std::vector<CNode*> found, stack;
+  ChildrenLook look(root, LookKind::kSelection, AnyVariant, 0);
+  bool any = false;
+  const auto take = [&found, &any](CNode& node) {
+    if (IsSelectedNode(&node)) {
+      any = true;
+      if (node.IsPathNode()) found.push_back(&node);
+    }
+    return true;
+  };
+  take(root);
+  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
+    if (!kid || !look.ToRead(kid.get())) continue;
+    any = false;
+    WalkBelow(*kid, stack, take);
+    if (any) look.Hold(kid.get());
+  }
+  look.Done();
+  if (GenerationChecksOn()) {
+    std::vector<CNode*> all;
+    for (CNode& node : NodeRange(root))
+      if (node.IsPathNode() && IsSelectedNode(&node)) all.push_back(&node);
+    if (all != found) Disagreement("the selected paths");
+  }
+  return found;
+}
+
+void DeselectAll(CNode& root) {
+  ChildrenLook look(root, LookKind::kSelection, AnyVariant, 0);
+  root.RemoveFlags(kNodeSelected);
+  std::vector<CNode*> stack;
+  const auto clear = [](CNode& node) {
+    node.RemoveFlags(kNodeSelected);
+    return true;
+  };
+  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids())
+    if (kid && look.ToRead(kid.get())) WalkBelow(*kid, stack, clear);
+  look.Done();
+  if (GenerationChecksOn())
+    for (const CNode& node : NodeRangeC(root))
+      if (IsSelectedNode(&node)) Disagreement("the selection after deselecting all");
 }
 
 namespace {
@@ -240,39 +468,120 @@ void RaiseUpward(CNode* node) {
     node->SetChangeID(static_cast<std::int32_t>(static_cast<std::uint32_t>(node->GetChangeID()) + 1u));
 }
 
+// A group the clean-up may change. Most of a drawing's nodes are paths of one class: what
+// the class says is asked once, the last class's answer kept at hand.
+bool Cleansable(const CNode& node) {
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local bool lastAnswer = false;
+  const std::type_info* type = &typeid(node);
+  if (type != lastType) {
+    lastAnswer = ToldOncePerClass(node, [](const CNode& n) {
+      return n.GetTypeName() != "Root" && dynamic_cast<const CGroup*>(&n) != nullptr;
+    });
+    lastType = type;
+  }
+  return lastAnswer;
+}
+
 // One pass of CleanseGroups: true after the first change, which ends the walk since it
-// may have invalidated the iterator.
-bool CleanseOnce(CNode& node, ECleanseGroups mode) {
-  for (auto it = CNodeIteratorPR<false, CNode>(&node), end = it.end(); it != end; ++it) {
-    CNode& g = *it;
-    // Most of a drawing's nodes are paths: what the class says is asked once.
-    const bool cleansable = ToldOncePerClass(
-        g, [](const CNode& n) { return n.GetTypeName() != "Root" && dynamic_cast<const CGroup*>(&n) != nullptr; });
-    if (!cleansable) continue;
-    auto* group = static_cast<CGroup*>(&g);
-    if (mode == ECleanseGroups::AlsoRemoveEmptyGroups && g.GetKids().empty()) {
-      auto* parent = dynamic_cast<CGroupBase*>(g.GetParent());
-      if (parent == nullptr) continue;
-      parent->ChildRemove(&g);
-      RaiseUpward(parent);
-      return true;
+// may have invalidated it. stack is the caller's, kept between passes.
+bool CleanseOnce(CNode& node, ECleanseGroups mode, std::vector<CNode*>& stack) {
+  stack.clear();
+  stack.push_back(&node);
+  while (!stack.empty()) {
+    CNode& g = *stack.back();
+    stack.pop_back();
+    const bool cleansable = Cleansable(g);
+    const CNode::Kids& kids = std::as_const(g).GetKids();
+    if (cleansable) {
+      auto* group = static_cast<CGroup*>(&g);
+      if (mode == ECleanseGroups::AlsoRemoveEmptyGroups && kids.empty()) {
+        auto* parent = dynamic_cast<CGroupBase*>(g.GetParent());
+        if (parent != nullptr) {
+          parent->ChildRemove(&g);
+          RaiseUpward(parent);
+          return true;
+        }
+      } else if (kids.size() == 1 && group->CanUngroup()) {
+        // A group that cannot be dissolved stays as it is, and the walk goes on past it.
+        CNode* parent = g.GetParent();
+        static_cast<IUngroup*>(group)->Ungroup();
+        RaiseUpward(parent);
+        return true;
+      }
     }
-    // A group that cannot be dissolved stays as it is, and the walk goes on past it.
-    if (g.GetKids().size() == 1 && group->CanUngroup()) {
-      CNode* parent = g.GetParent();
-      static_cast<IUngroup*>(group)->Ungroup();
-      RaiseUpward(parent);
-      return true;
-    }
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
   }
   return false;
+}
+
+constexpr int kCleansePasses = 10000;
+
+// A drawing clean of groups to remove with empty ones removed is clean for the other mode too.
+bool CleanFor(int kept, int wanted) {
+  return kept == wanted || kept == static_cast<int>(ECleanseGroups::AlsoRemoveEmptyGroups);
+}
+
+void CleanseEveryChild(CNode& node, ECleanseGroups mode) {
+  std::vector<CNode*> stack;
+  for (int pass = 0; pass < kCleansePasses; ++pass)
+    if (!CleanseOnce(node, mode, stack)) return;
+}
+
+// As CleanseEveryChild for a root, which is never changed itself: a change inside one child
+// never reaches another, so the passes of the whole walk change the children in turn, each
+// until it is clean, the same way. Only the children the look cannot tell clean are read.
+void CleanseNamedChildren(CNode& node, ECleanseGroups mode, ChildrenLook& look) {
+  const CNode::Kids& kids = std::as_const(node).GetKids();
+  std::vector<CNode*> stack;
+  int changes = 0;
+  // The child that took a dissolved one's place.
+  bool newInPlace = false;
+  for (auto it = kids.begin(); it != kids.end();) {
+    const bool read = *it && (newInPlace || look.ToRead(it->get()));
+    newInPlace = false;
+    if (!read) {
+      ++it;
+      continue;
+    }
+    // A path, mostly: nothing to change.
+    if (std::as_const(**it).GetKids().empty() && !Cleansable(**it)) {
+      ++it;
+      continue;
+    }
+    const auto before = it == kids.begin() ? kids.end() : std::prev(it);
+    if (!CleanseOnce(**it, mode, stack)) {
+      ++it;
+      continue;
+    }
+    if (++changes == kCleansePasses) {
+      look.Drop();
+      return;
+    }
+    // The child may have left the list.
+    it = before == kids.end() ? kids.begin() : std::next(before);
+    newInPlace = true;
+  }
+  look.Done();
 }
 
 }  // namespace
 
 void CleanseGroups(CNode& node, ECleanseGroups mode) {
-  for (int pass = 0; pass < 10000; ++pass)
-    if (!CleanseOnce(node, mode)) return;
+  const bool isRoot = ToldOncePerClass(node, [](const CNode& n) { return n.GetTypeName() == "Root"; });
+  if (!isRoot) {
+    CleanseEveryChild(node, mode);
+    return;
+  }
+  ChildrenLook look(node, LookKind::kCleanse, CleanFor, static_cast<int>(mode));
+  std::unique_ptr<CNode> expected;
+  if (GenerationChecksOn()) {
+    expected = node.Clone();
+    if (expected) CleanseEveryChild(*expected, mode);
+  }
+  CleanseNamedChildren(node, mode, look);
+  if (expected && !SameSubtree(node, *expected)) Disagreement("the clean-up of groups");
 }
 
 CNode* SelectNthPath(CNode& node, unsigned n) {

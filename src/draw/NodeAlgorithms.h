@@ -60,6 +60,15 @@ std::vector<CNode*> TopMostNodes(CNode& start, Criteria&& criteria) {
   return found;
 }
 
+// The selected nodes without a selected ancestor, in walk order: TopMostByNodesMeetingCriteria
+// with the selected flag. A drawing's root keeps which of its children held any, so that
+// the next walk reads only those and the children written since.
+std::vector<CNode*> TopMostSelected(CNode& root);
+// The selected path nodes of root's subtree in walk order, read as TopMostSelected reads.
+std::vector<CNode*> SelectedPaths(CNode& root);
+// Removes the selected flag of every node of root's subtree, read as TopMostSelected reads.
+void DeselectAll(CNode& root);
+
 // A path node's bounds, m acting in the path's own coordinates before its GetCTM();
 // empty for roots, groups and paths without curves.
 optional<CommonTypes::RectF> GetBoundBox(const CNode& node, bool withLine, const CMatrix3x3& m);
@@ -98,6 +107,8 @@ bool ApplyMatrix(CNode& node, const CMatrix3x3& m);
 
 // Unwraps groups holding a single child (those that CGroup::CanUngroup allows) and, with
 // AlsoRemoveEmptyGroups, removes empty groups, until none is left (at most 10000 changes).
+// A drawing's root keeps that it was left clean, so that the next clean-up looks only at
+// the children written since.
 void CleanseGroups(CNode& node, ECleanseGroups mode);
 
 // Selects the n-th path (0-based, walk order) and deselects every other node; null, and

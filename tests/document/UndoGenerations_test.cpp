@@ -162,9 +162,8 @@ TEST(UndoGenerations, TheCopyForReadingShowsAnEditThroughAWriter) {
 // selection alone, children added, removed, replaced by copies in their places and
 // ungrouped. Each capture, which reads only the children written since the last, holds
 // what the drawing holds, and its Undo brings back the drawing and selection before.
-TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
-  std::size_t undone = 0;
-  for (std::uint32_t drawing = 0; drawing < 25; ++drawing) {
+void EditAtRandom(std::uint32_t drawings, std::size_t fewest, std::size_t spread, std::size_t& undone) {
+  for (std::uint32_t drawing = 0; drawing < drawings; ++drawing) {
     SCOPED_TRACE(drawing);
     std::uint32_t seed = drawing * 2654435761u + 7;
     const auto below = [&seed](std::size_t n) {
@@ -175,7 +174,7 @@ TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
     auto root = std::make_unique<CRoot>();
     float x = 0;
     const auto square = [&x] { return std::shared_ptr<CNode>(Square(x += 20, 0, 10)->Clone()); };
-    for (std::size_t i = 0, n = 1 + below(30); i < n; ++i) {
+    for (std::size_t i = 0, n = fewest + below(spread); i < n; ++i) {
       if (below(4) == 0) {
         auto group = std::make_shared<CGroup>();
         for (std::size_t k = 0, m = 1 + below(3); k < m; ++k) group->ChildAdd(square());
@@ -188,10 +187,13 @@ TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
     IUndoRedo& undo = *document->UndoRedo();
     std::vector<std::vector<CKyvCurvePath::Curve>*> held;
     std::vector<std::shared_ptr<CNode>> kept;  // removed nodes whose curve lists are held
+    // The drawing before each state stored and not undone.
+    std::vector<std::vector<std::unique_ptr<CNode>>> history;
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);
       CRoot& live = Root(*document);
       const std::vector<std::unique_ptr<CNode>> before = CopiesOfKids(*document);
+      history.push_back(CopiesOfKids(*document));
       std::vector<DrawNodeFlags> flags;
       for (const auto& kid : std::as_const(live).GetKids()) flags.push_back(kid->GetFlags());
       undo.StorePreUndoState("undo.edit");
@@ -272,12 +274,33 @@ TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
         for (const auto& kid : std::as_const(Root(*document)).GetKids()) back.push_back(kid->GetFlags());
         EXPECT_EQ(back, flags);
         ++undone;
+        history.pop_back();
         // Curves held are of nodes no longer in the drawing.
         held.clear();
       }
     }
+    // Every state left, walked back in turn: states that shared what they held each
+    // still hold it.
+    while (!history.empty()) {
+      ASSERT_EQ(undo.ApplyUndo(), std::string("undo.edit"));
+      EXPECT_TRUE(SameAs(*document, history.back()));
+      history.pop_back();
+    }
   }
+}
+
+TEST(UndoGenerations, CapturesOfWhatWasWrittenHoldTheDrawingWhateverTheEdits) {
+  std::size_t undone = 0;
+  EditAtRandom(25, 1, 30, undone);
   EXPECT_GT(undone, 100u);
+}
+
+// Drawings of many blocks of children: a capture makes anew only the blocks of the
+// children written, and every copy, Undo and copy for reading holds the drawing.
+TEST(UndoGenerations, CapturesOfLargeDrawingsHoldTheDrawingWhateverTheEdits) {
+  std::size_t undone = 0;
+  EditAtRandom(8, 130, 300, undone);
+  EXPECT_GT(undone, 30u);
 }
 
 }  // namespace undo_generations_test

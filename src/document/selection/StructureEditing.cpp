@@ -17,7 +17,6 @@ namespace KyvSoftware::RorodIdev {
 
 using SelectedNodes::IsUngroupable;
 using SelectedNodes::RaiseChangeIdsUpward;
-using SelectedNodes::TopMost;
 
 namespace {
 
@@ -35,7 +34,7 @@ bool CDocument::Selection_t::DeleteImpl(EDryRun run, Localization::LocalizableSt
     if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
     return SelectedNodes::CountTopMost(*root, 1) != 0;
   }
-  const std::vector<CNode*> topMost = TopMost(*root);
+  const std::vector<CNode*> topMost = TopMostSelected(*root);
   if (topMost.empty()) return false;
 
   const std::function<void()> commit = BackdatedUndo(name);
@@ -85,7 +84,7 @@ bool CDocument::Selection_t::Group(EDryRun run) {
     if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
     return SelectedNodes::CountTopMost(*root, 1) != 0;
   }
-  const std::vector<CNode*> topMost = TopMost(*root);
+  const std::vector<CNode*> topMost = TopMostSelected(*root);
   if (topMost.empty()) return false;
 
   // A place on the page that overflows would go into the file, which could not be read.
@@ -124,7 +123,7 @@ bool CDocument::Selection_t::Group(EDryRun run) {
   CleanseGroups(*root, ECleanseGroups::AlsoRemoveEmptyGroups);
 
   // A group of one object has just been dissolved, yet it still lists that object.
-  for (CNode& node : NodeRange(*root)) node.RemoveFlags(kNodeSelected);
+  DeselectAll(*root);
   for (CNode& node : NodeRange(*group)) node.AddFlags(kNodeSelected);
   AnnounceSelection();
   AnnounceAppearance();
@@ -137,7 +136,7 @@ namespace {
 // The top-most selected nodes that are ungroupable.
 std::vector<CNode*> Ungroupable(CNode& root) {
   std::vector<CNode*> kept;
-  for (CNode* node : TopMost(root))
+  for (CNode* node : TopMostSelected(root))
     if (IsUngroupable(*node)) kept.push_back(node);
   return kept;
 }

@@ -5,12 +5,11 @@
 #include "document/IUndoRedo.h"
 #include "document/selection/SelectedNodes.h"
 #include "document/selection/SelectionFacet.h"
-#include "draw/NodeIterator.h"
+#include "draw/NodeAlgorithms.h"
 
 namespace KyvSoftware::RorodIdev {
 
 using SelectedNodes::IsFinite;
-using SelectedNodes::IsSelected;
 
 void CDocument::Selection_t::AnnounceAppearance() { g_ntfyObjectAppearanceDidChange(m_document, Sender()); }
 
@@ -40,8 +39,8 @@ void CDocument::Selection_t::ApplyTransformImpl(std::function<void()> before, co
   // out before the first is set. A parent that cannot be inverted (a group scaled to
   // nothing) leaves its path as it is rather than giving it a non-finite matrix.
   std::vector<std::pair<CNode*, CMatrix3x3>> changes;
-  for (CNode& node : NodeRange(*root)) {
-    if (!node.IsPathNode() || !IsSelected(node)) continue;
+  for (CNode* path : SelectedPaths(*root)) {
+    CNode& node = *path;
     const CMatrix3x3 parent = node.GetPTM();
     const optional<CMatrix3x3> inverse = InverseOf(parent);
     if (!inverse) continue;
