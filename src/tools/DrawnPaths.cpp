@@ -779,7 +779,35 @@ bool DrawnPaths::SameRecord(const DrawnPaths& other) const {
   return true;
 }
 
+namespace {
+
+std::size_t SlotOf(const CNode* node, std::size_t mask) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9e3779b97f4a7c15ull >> 20) & mask;
+}
+
+}  // namespace
+
+void DrawnPaths::MakeSlots() {
+  m_slots.assign(std::bit_ceil(2 * m_topSeen.size() + 2 * kNear + 2), 0);
+  m_slotsUsed = 0;
+  for (std::size_t i = 0; i < m_topSeen.size(); ++i) AddSlot(i);
+}
+
+void DrawnPaths::AddSlot(std::size_t at) {
+  // Kept at most half full, places replaced included.
+  if (2 * (m_slotsUsed + 1) > m_slots.size()) {
+    MakeSlots();
+    return;
+  }
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t slot = SlotOf(m_topSeen[at].node, mask);
+  while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+  m_slots[slot] = static_cast<std::uint32_t>(at + 1);
+  ++m_slotsUsed;
+}
+
 void DrawnPaths::IndexTops(const CNode& root) {
+  m_slots.clear();
   m_topSeen.clear();
   m_topSeen.reserve(root.GetKids().size());
   // The child of the root a path lies below.
@@ -832,27 +860,28 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateWritten(CNode& root, const std::
     }
     if (at != m_topSeen.size()) return {};
   }
-  // Each child named found among those held, past a few through an index; one gone since
-  // is among none. Every child held in a place not replaced is the one there now.
+  // Each child named found among those held, past a few through a table of them by node;
+  // one gone since is among none. Every child held in a place not replaced is the one there now.
   std::vector<std::size_t>& places = m_places;
   places.clear();
   for (std::size_t i = 0; i < replacedCount; ++i) places.push_back(replaced[i].first);
   // A node may be a child in several places: each is read.
-  std::unordered_multimap<const CNode*, std::size_t> index;
   std::size_t looked = 0;
   for (const CNode* child : named) {
     if (child == nullptr) continue;
-    if (++looked == kNear) {
-      index.reserve(m_topSeen.size());
-      for (std::size_t i = 0; i < m_topSeen.size(); ++i) index.emplace(m_topSeen[i].node, i);
-    }
-    if (looked >= kNear) {
-      const auto [from, to] = index.equal_range(child);
-      for (auto it = from; it != to; ++it) places.push_back(it->second);
+    // A few are looked for along the list: the table costs the time of dozens of looks.
+    if (++looked < kNear && m_slots.empty()) {
+      for (std::size_t i = 0; i < m_topSeen.size(); ++i)
+        if (m_topSeen[i].node == child) places.push_back(i);
       continue;
     }
-    for (std::size_t i = 0; i < m_topSeen.size(); ++i)
-      if (m_topSeen[i].node == child) places.push_back(i);
+    if (m_slots.empty()) MakeSlots();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = SlotOf(child, mask); m_slots[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t at = m_slots[slot] - 1;
+      // A place replaced since keeps its old slot too.
+      if (m_topSeen[at].node == child) places.push_back(at);
+    }
   }
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
@@ -874,9 +903,13 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateWritten(CNode& root, const std::
       m_checkPlaces.size(), [this](std::size_t k) { return m_checkPlaces[k]; },
       [this](std::size_t k) -> const Met& { return m_met[k]; }, kNoRepeats, false);
   if (!changes) return {};
-  for (std::size_t i = 0; i < replacedCount; ++i) m_topSeen[replaced[i].first].node = replaced[i].second;
+  for (std::size_t i = 0; i < replacedCount; ++i) {
+    m_topSeen[replaced[i].first].node = replaced[i].second;
+    if (!m_slots.empty()) AddSlot(replaced[i].first);
+  }
   if (!m_recorded) {
     m_topSeen.clear();
+    m_slots.clear();
     m_topIndexed = false;
     m_lastRoot = nullptr;
     return changes;
@@ -904,6 +937,7 @@ DrawnPaths::Changes DrawnPaths::UpdateReadingAll(CNode& root, const std::shared_
     }
   }
   m_topSeen.clear();
+  m_slots.clear();
   m_topIndexed = false;
   m_lastRoot = nullptr;
   if (!m_recorded) return changes;

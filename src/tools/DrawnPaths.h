@@ -66,6 +66,7 @@ class DrawnPaths {
     m_recorded = false;
     m_topSeen.clear();
     m_topIndexed = false;
+    m_slots.clear();
     m_lastRoot = nullptr;
   }
   bool Recorded() const { return m_recorded; }
@@ -154,6 +155,9 @@ class DrawnPaths {
   optional<Changes> UpdateWritten(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // The record's entries of each child of the root, and a mark of the root's children.
   void IndexTops(const CNode& root);
+  // The places of m_topSeen in a table by node, made when first asked after IndexTops.
+  void MakeSlots();
+  void AddSlot(std::size_t at);
   // The paths of the drawn kinds, in the order the full walk meets them, into m_met, for a
   // drawing where no node owns repeats of multiply: false where one does or where a path
   // node is of no path kind, which the full walk takes apart.
@@ -182,6 +186,8 @@ class DrawnPaths {
   std::vector<const CNode*> m_named;  // kept for its memory
   std::vector<std::size_t> m_places;  // kept for its memory
   std::vector<std::size_t> m_checkPlaces;  // kept for its memory
+  std::vector<std::uint32_t> m_slots;  // place + 1 of a node, or 0
+  std::size_t m_slotsUsed = 0;
   CMatrix3x3 m_rootMatrix;
   // The root of the last update that left a record, its generation then and the repeats'
   // settings it was given.
