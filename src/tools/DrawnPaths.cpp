@@ -871,8 +871,10 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateWritten(CNode& root, const std::
     if (child == nullptr) continue;
     // A few are looked for along the list: the table costs the time of dozens of looks.
     if (++looked < kNear && m_slots.empty()) {
-      for (std::size_t i = 0; i < m_topSeen.size(); ++i)
-        if (m_topSeen[i].node == child) places.push_back(i);
+      const auto isChild = [child](const TopSeen& seen) { return seen.node == child; };
+      for (auto it = std::find_if(m_topSeen.begin(), m_topSeen.end(), isChild); it != m_topSeen.end();
+           it = std::find_if(it + 1, m_topSeen.end(), isChild))
+        places.push_back(static_cast<std::size_t>(it - m_topSeen.begin()));
       continue;
     }
     if (m_slots.empty()) MakeSlots();
