@@ -163,13 +163,14 @@ void Describe(const CPathBaseT<States>& path, const CMatrix3x3& ctm, const CMatr
   if (line.m_type == LineZolt) digest.Add(static_cast<std::uint64_t>(path.GetFlags() & kNodeSelected));
 }
 
-DrawnPaths::Reach ReachOf(const CPathBase& path) {
-  const LineProperties& line = path.GetLine();
+DrawnPaths::Reach ReachOfLine(const LineProperties& line) {
   if (!line.m_visible) return {kHairlineReach, 0};
   // A width of 0, below 0 or not a number is drawn one device pixel wide.
   if (!(line.m_width > 0)) return {0, kLineReach};
   return {kLineReach * line.m_width, 0};
 }
+
+DrawnPaths::Reach ReachOf(const CPathBase& path) { return ReachOfLine(path.GetLine()); }
 
 template <class States>
 void ReachedBox(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bool& paints, bool& bounded,
@@ -474,13 +475,22 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
     }
     if (drawnList.size() != m_entries.size()) return {};
   }
-  const std::size_t count = m_entries.size();
   const auto drawn = [&](std::size_t j) -> const Visit& {
     if constexpr (allDrawn)
       return visits[j];
     else
       return *drawnList[j];
   };
+  return UpdateEntries(
+      m_entries.size(), [](std::size_t k) { return k; }, drawn, repeats, true);
+}
+
+template <class PlaceOf, class VisitOf>
+optional<DrawnPaths::Changes> DrawnPaths::UpdateEntries(std::size_t checks, const PlaceOf& placeOf,
+                                                        const VisitOf& visitOf, const std::vector<CMatrix3x3>& repeats,
+                                                        bool every) {
+  if (m_unused > m_points.size() / 2 + m_chain.size() / 2) return {};
+  const std::size_t count = m_entries.size();
 
   // Each path found as it was keeps its entry; the others are described again in place,
   // what they showed before kept aside.
@@ -491,21 +501,23 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
     bool paints, bounded;
     float pixels;
     CMatrix3x3 ctm;
+    Reach reach;
   };
   // First what differs, the record left as it is: past many changed paths it is made anew
   // after the whole view has been drawn.
   struct Differs {
-    std::size_t at;
+    std::size_t at, check;
     bool sameChain, same;
     CMatrix3x3 own;
   };
   std::vector<Differs> differs;
   std::size_t changedPaths = 0;
-  for (std::size_t j = 0; j < count; ++j) {
-    const Visit& visit = drawn(j);
+  for (std::size_t k = 0; k < checks; ++k) {
+    const std::size_t j = placeOf(k);
+    const auto& visit = visitOf(k);
     const Entry& entry = m_entries[j];
     bool kept = false;
-    if constexpr (allDrawn) kept = visit.kept;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(visit)>, Met>) kept = visit.kept;
     if (visit.repeat < 0 && AsRecorded(entry, *visit.path, kept)) {
       m_entries[j].generation = visit.path->GetGeneration();
       continue;
@@ -520,7 +532,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
         m_entries[j].generation = path.GetGeneration();
         return;
       }
-      differs.push_back({j, sameChain, same, own});
+      differs.push_back({j, k, sameChain, same, own});
       if (!same) ++changedPaths;
     });
   }
@@ -533,7 +545,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<Was> changed;
   for (const Differs& d : differs) {
     const std::size_t j = d.at;
-    const Visit& visit = drawn(j);
+    const auto& visit = visitOf(d.check);
     Entry& entry = m_entries[j];
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
@@ -551,8 +563,8 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
         for (const CNode* n = &path; n != nullptr; n = n->GetParent()) *chain++ = n->GetMatrix();
       }
       if (d.same) return;
-      changed.push_back(
-          {j, entry.look, entry.box, entry.paints, entry.bounded, entry.pixels, repeat != nullptr ? *repeat * own : own});
+      changed.push_back({j, entry.look, entry.box, entry.paints, entry.bounded, entry.pixels,
+                         repeat != nullptr ? *repeat * own : own, ReachOfLine(entry.line)});
       entry.path = &path;
       entry.repeat = visit.repeat;
       Redescribe(entry, path, own, repeat);
@@ -564,14 +576,37 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
 
   // As Update compares a record with the one before: the paths before the first change
   // and after the last keep their places; in between, each path's k-th look answers the
-  // k-th of the same look before.
-  const std::size_t n = m_entries.size();
-  std::vector<const Was*> wasAt(n, nullptr);
-  for (const Was& was : changed) wasAt[was.at] = &was;
-  const auto oldLook = [&](std::size_t i) { return wasAt[i] != nullptr ? wasAt[i]->look : m_entries[i].look; };
-  std::size_t head = 0, tail = 0;
-  while (head < n && oldLook(head) == m_entries[head].look) ++head;
-  while (tail < n - head && oldLook(n - 1 - tail) == m_entries[n - 1 - tail].look) ++tail;
+  // k-th of the same look before. Every entry is now of the path met in its place.
+  const std::size_t n = count;
+  // The changed places in increasing order: a few looked for among them, many indexed.
+  std::vector<const Was*> wasAt;
+  if (changed.size() > 16) {
+    wasAt.assign(n, nullptr);
+    for (const Was& was : changed) wasAt[was.at] = &was;
+  }
+  const auto wasOf = [&](std::size_t i) -> const Was* {
+    if (!wasAt.empty()) return wasAt[i];
+    const auto it =
+        std::lower_bound(changed.begin(), changed.end(), i, [](const Was& w, std::size_t v) { return w.at < v; });
+    return it != changed.end() && it->at == i ? &*it : nullptr;
+  };
+  const auto oldLook = [&](std::size_t i) {
+    const Was* was = wasOf(i);
+    return was != nullptr ? was->look : m_entries[i].look;
+  };
+  // Only a changed place can show another look than before.
+  std::size_t head = n, tail = 0;
+  for (const Was& was : changed)
+    if (was.look != m_entries[was.at].look) {
+      head = was.at;
+      break;
+    }
+  if (head < n)
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+      if (it->look != m_entries[it->at].look) {
+        tail = n - 1 - it->at;
+        break;
+      }
   std::vector<std::ptrdiff_t> between(n - head - tail, -1);
   {
     std::vector<std::uint64_t> olds(n - head - tail), news(n - head - tail);
@@ -591,8 +626,8 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<Shown> shown;
   shown.reserve(between.size());
   for (std::size_t i = head; i < n - tail; ++i) {
-    if (wasAt[i] != nullptr)
-      shown.push_back({wasAt[i]->box, wasAt[i]->paints, wasAt[i]->bounded, wasAt[i]->pixels});
+    if (const Was* was = wasOf(i))
+      shown.push_back({was->box, was->paints, was->bounded, was->pixels});
     else
       shown.push_back({m_entries[i].box, m_entries[i].paints, m_entries[i].bounded, m_entries[i].pixels});
   }
@@ -617,9 +652,10 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       entry.bounded = shown[i].bounded;
       entry.pixels = shown[i].pixels;
     } else {
-      const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
-                                                 : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
-      WithKind(*drawn(j).path, drawn(j).kind,
+      const Was* was = wasOf(j);
+      const CMatrix3x3 ctm =
+          was != nullptr ? was->ctm : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
+      WithKind(*entry.path, entry.pointKind,
                [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
       add(entry.box, entry.paints, entry.bounded, entry.pixels);
     }
@@ -627,8 +663,23 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
-  m_lineReach = {};
-  for (std::size_t j = 0; j < count; ++j) Widen(m_lineReach, ReachOf(*drawn(j).path));
+  // The reach of the others stays: it is made again from all only where a changed path
+  // may have been the one that reached farthest.
+  bool again = every;
+  Reach reach = m_lineReach;
+  for (const Was& was : changed) {
+    const Reach now = ReachOfLine(m_entries[was.at].line);
+    if ((was.reach.units == m_lineReach.units && now.units < was.reach.units) ||
+        (was.reach.pixels == m_lineReach.pixels && now.pixels < was.reach.pixels))
+      again = true;
+    Widen(reach, now);
+  }
+  if (again) {
+    m_lineReach = {};
+    for (std::size_t j = 0; j < count; ++j) Widen(m_lineReach, ReachOf(*m_entries[j].path));
+  } else {
+    m_lineReach = reach;
+  }
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
@@ -677,7 +728,201 @@ bool DrawnPaths::MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& m
   return true;
 }
 
+namespace {
+
+// Children named before an index of the held ones pays.
+constexpr std::size_t kNear = 8;
+
+bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameChanges(const DrawnPaths::Changes& a, const DrawnPaths::Changes& b) {
+  if (a.whole != b.whole || !SameFloat(a.pixels, b.pixels) || a.edge != b.edge || a.kept != b.kept ||
+      a.tail != b.tail || a.areas.size() != b.areas.size())
+    return false;
+  for (std::size_t i = 0; i < a.areas.size(); ++i)
+    if (!SameBox(a.areas[i], b.areas[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  if (!GenerationChecksOn()) {
+    if (optional<Changes> changes = UpdateWritten(root, multiply)) return std::move(*changes);
+    return UpdateReadingAll(root, multiply);
+  }
+  // The checking mode makes the full update beside it: both must agree.
+  DrawnPaths all = *this;
+  optional<Changes> changes = UpdateWritten(root, multiply);
+  if (!changes) return UpdateReadingAll(root, multiply);
+  const Changes plain = all.UpdateReadingAll(root, multiply);
+  if (!SameChanges(*changes, plain) || !SameRecord(all)) {
+    std::fprintf(stderr, "the drawn paths of the children written differ from those of every path\n");
+    std::abort();
+  }
+  return std::move(*changes);
+}
+
+bool DrawnPaths::SameRecord(const DrawnPaths& other) const {
+  if (m_recorded != other.m_recorded) return false;
+  if (!m_recorded) return true;
+  if (m_repeats != other.m_repeats || m_entries.size() != other.m_entries.size() ||
+      !SameFloat(m_lineReach.units, other.m_lineReach.units) || !SameFloat(m_lineReach.pixels, other.m_lineReach.pixels))
+    return false;
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    const Entry& a = m_entries[i];
+    const Entry& b = other.m_entries[i];
+    if (a.path != b.path || a.repeat != b.repeat || a.look != b.look || a.paints != b.paints ||
+        a.bounded != b.bounded || !SameFloat(a.pixels, b.pixels) || (a.paints && !SameBox(a.box, b.box)))
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::size_t SlotOf(const CNode* node, std::size_t mask) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9e3779b97f4a7c15ull >> 20) & mask;
+}
+
+}  // namespace
+
+void DrawnPaths::MakeSlots() {
+  m_slots.assign(std::bit_ceil(2 * m_topSeen.size() + 2 * kNear + 2), 0);
+  m_slotsUsed = 0;
+  for (std::size_t i = 0; i < m_topSeen.size(); ++i) AddSlot(i);
+}
+
+void DrawnPaths::AddSlot(std::size_t at) {
+  // Kept at most half full, places replaced included.
+  if (2 * (m_slotsUsed + 1) > m_slots.size()) {
+    MakeSlots();
+    return;
+  }
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t slot = SlotOf(m_topSeen[at].node, mask);
+  while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+  m_slots[slot] = static_cast<std::uint32_t>(at + 1);
+  ++m_slotsUsed;
+}
+
+void DrawnPaths::IndexTops(const CNode& root) {
+  m_slots.clear();
+  m_topSeen.clear();
+  m_topSeen.reserve(root.GetKids().size());
+  // The child of the root a path lies below.
+  const auto topOf = [&root](const CNode* node) -> const CNode* {
+    for (const CNode* parent = node->GetParent(); parent != nullptr; node = parent, parent = node->GetParent())
+      if (parent == &root) return node;
+    return nullptr;
+  };
+  std::size_t j = 0;
+  const std::size_t n = m_entries.size();
+  for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+    if (!kid) continue;
+    const std::size_t first = j;
+    if (!m_repeats)
+      while (j < n && topOf(m_entries[j].path) == kid.get()) ++j;
+    m_topSeen.push_back({kid.get(), kid->GetGeneration(), first, j - first});
+  }
+  m_topIndexed = !m_repeats && j == n;
+  m_mark = root.MarkChildren();
+}
+
+optional<DrawnPaths::Changes> DrawnPaths::UpdateWritten(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  if (!m_recorded || m_repeats || !m_topIndexed || m_lastRoot != &root || m_lastMultiply != multiply) return {};
+  const CNode& top = root;
+  if (!SameBits(top.GetMatrix(), m_rootMatrix)) return {};
+  if (multiply && top.GetMultiply() && top.GetMultiply()->m_counter == multiply->m_counter) return {};
+  const std::vector<const CNode*>* written = top.ChildrenWrittenSince(m_mark);
+  if (written == nullptr) return {};
+  // The record's lists serve the next reader: what is needed is copied.
+  std::vector<const CNode*>& named = m_named;
+  named.assign(written->begin(), written->end());
+  const std::vector<const CNode*>& handedOut = top.ChildrenWithCurvesHandedOut();
+  named.insert(named.end(), handedOut.begin(), handedOut.end());
+  // Past a quarter of the children named the full update costs less.
+  if (4 * named.size() > m_topSeen.size() + 4 * kNear) return {};
+  // Where the list changed, the entries still serve while it holds as many children, all
+  // but a few the same in the same places (a group of one made or dissolved).
+  std::array<std::pair<std::size_t, CNode*>, kNear> replaced{};
+  std::size_t replacedCount = 0;
+  if (std::find(named.begin(), named.end(), nullptr) != named.end()) {
+    std::size_t at = 0;
+    for (const std::shared_ptr<CNode>& kid : top.GetKids()) {
+      if (!kid) continue;
+      if (at >= m_topSeen.size()) return {};
+      if (m_topSeen[at].node != kid.get()) {
+        if (replacedCount == kNear) return {};
+        replaced[replacedCount++] = {at, kid.get()};
+      }
+      ++at;
+    }
+    if (at != m_topSeen.size()) return {};
+  }
+  // Each child named found among those held, past a few through a table of them by node;
+  // one gone since is among none. Every child held in a place not replaced is the one there now.
+  std::vector<std::size_t>& places = m_places;
+  places.clear();
+  for (std::size_t i = 0; i < replacedCount; ++i) places.push_back(replaced[i].first);
+  // A node may be a child in several places: each is read.
+  std::size_t looked = 0;
+  for (const CNode* child : named) {
+    if (child == nullptr) continue;
+    // A few are looked for along the list: the table costs the time of dozens of looks.
+    if (++looked < kNear && m_slots.empty()) {
+      const auto isChild = [child](const TopSeen& seen) { return seen.node == child; };
+      for (auto it = std::find_if(m_topSeen.begin(), m_topSeen.end(), isChild); it != m_topSeen.end();
+           it = std::find_if(it + 1, m_topSeen.end(), isChild))
+        places.push_back(static_cast<std::size_t>(it - m_topSeen.begin()));
+      continue;
+    }
+    if (m_slots.empty()) MakeSlots();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = SlotOf(child, mask); m_slots[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t at = m_slots[slot] - 1;
+      // A place replaced since keeps its old slot too.
+      if (m_topSeen[at].node == child) places.push_back(at);
+    }
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  const auto nodeAt = [&](std::size_t at) -> CNode* {
+    for (std::size_t i = 0; i < replacedCount; ++i)
+      if (replaced[i].first == at) return replaced[i].second;
+    return const_cast<CNode*>(m_topSeen[at].node);
+  };
+  // The paths below each, as many drawn as its entries, or the full update.
+  m_met.clear();
+  m_checkPlaces.clear();
+  for (const std::size_t at : places) {
+    const std::size_t before = m_met.size();
+    if (!MeetKid(*nodeAt(at), multiply.get(), false) || m_met.size() - before != m_topSeen[at].count) return {};
+    for (std::size_t k = 0; k < m_topSeen[at].count; ++k) m_checkPlaces.push_back(m_topSeen[at].first + k);
+  }
+  static const std::vector<CMatrix3x3> kNoRepeats;
+  optional<Changes> changes = UpdateEntries(
+      m_checkPlaces.size(), [this](std::size_t k) { return m_checkPlaces[k]; },
+      [this](std::size_t k) -> const Met& { return m_met[k]; }, kNoRepeats, false);
+  if (!changes) return {};
+  for (std::size_t i = 0; i < replacedCount; ++i) {
+    m_topSeen[replaced[i].first].node = replaced[i].second;
+    if (!m_slots.empty()) AddSlot(replaced[i].first);
+  }
+  if (!m_recorded) {
+    m_topSeen.clear();
+    m_slots.clear();
+    m_topIndexed = false;
+    m_lastRoot = nullptr;
+    return changes;
+  }
+  for (const std::size_t at : places) m_topSeen[at].generation = m_topSeen[at].node->GetGeneration();
+  m_lastRootGeneration = top.GetGeneration();
+  m_mark = top.MarkChildren();
+  return changes;
+}
+
+DrawnPaths::Changes DrawnPaths::UpdateReadingAll(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   // Nothing written since the last update but curves held from before, whose stamps tell.
   const CNode& top = root;
   const bool unwritten = m_recorded && !m_repeats && m_lastRoot == &root &&
@@ -694,15 +939,15 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     }
   }
   m_topSeen.clear();
+  m_slots.clear();
+  m_topIndexed = false;
   m_lastRoot = nullptr;
   if (!m_recorded) return changes;
   m_lastRoot = &root;
   m_lastRootGeneration = top.GetGeneration();
   m_lastMultiply = multiply;
-  m_topSeen.reserve(top.GetKids().size());
-  for (const std::shared_ptr<CNode>& kid : top.GetKids())
-    if (kid) m_topSeen.push_back({kid.get(), kid->GetGeneration()});
   m_rootMatrix = top.GetMatrix();
+  IndexTops(top);
   return changes;
 }
 

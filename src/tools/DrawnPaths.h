@@ -55,11 +55,18 @@ class DrawnPaths {
   // Where most of thousands of paths changed, it answers the whole view with nothing
   // recorded (Recorded() false): the record is best made again after that paint.
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // The same answer and record, reading every path rather than only those below the
+  // children of the root written since the last update.
+  Changes UpdateReadingAll(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // Whether both record the same paths, looks and boxes and answer the same reach.
+  bool SameRecord(const DrawnPaths& other) const;
   // The next Update answers the whole view. What each path was made of is kept: a path
   // found as it was need not be described again.
   void Forget() {
     m_recorded = false;
     m_topSeen.clear();
+    m_topIndexed = false;
+    m_slots.clear();
     m_lastRoot = nullptr;
   }
   bool Recorded() const { return m_recorded; }
@@ -137,6 +144,20 @@ class DrawnPaths {
   // made anew.
   template <class Visits>
   optional<Changes> UpdateInPlace(const Visits& visits, const std::vector<CMatrix3x3>& repeats);
+  // The entries placeOf(k) of checks, met as visitOf(k), in increasing places, are
+  // compared and described anew where they differ; every other entry is known to be as it
+  // was (every is false) or among them (every is true).
+  template <class PlaceOf, class VisitOf>
+  optional<Changes> UpdateEntries(std::size_t checks, const PlaceOf& placeOf, const VisitOf& visitOf,
+                                  const std::vector<CMatrix3x3>& repeats, bool every);
+  // Only the entries below the root's children written since the last update, where the
+  // root's record of them answers that; nothing where the full update is to be made.
+  optional<Changes> UpdateWritten(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // The record's entries of each child of the root, and a mark of the root's children.
+  void IndexTops(const CNode& root);
+  // The places of m_topSeen in a table by node, made when first asked after IndexTops.
+  void MakeSlots();
+  void AddSlot(std::size_t at);
   // The paths of the drawn kinds, in the order the full walk meets them, into m_met, for a
   // drawing where no node owns repeats of multiply: false where one does or where a path
   // node is of no path kind, which the full walk takes apart.
@@ -155,8 +176,18 @@ class DrawnPaths {
   struct TopSeen {
     const CNode* node;
     std::uint64_t generation;
+    // The entries of the paths below it.
+    std::size_t first = 0, count = 0;
   };
   std::vector<TopSeen> m_topSeen;
+  // m_topSeen holds every entry in its children's ranges, as of m_mark.
+  bool m_topIndexed = false;
+  CNode::ChildrenMark m_mark;
+  std::vector<const CNode*> m_named;  // kept for its memory
+  std::vector<std::size_t> m_places;  // kept for its memory
+  std::vector<std::size_t> m_checkPlaces;  // kept for its memory
+  std::vector<std::uint32_t> m_slots;  // place + 1 of a node, or 0
+  std::size_t m_slotsUsed = 0;
   CMatrix3x3 m_rootMatrix;
   // The root of the last update that left a record, its generation then and the repeats'
   // settings it was given.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeClassAnswers.h"
+#include "draw/RandomDrawingEdits.h"
 #include "draw/Root.h"
 
 namespace {
@@ -831,6 +833,39 @@ TEST(DrawnPathsTest, EachEditOfWhatAPathShowsIsAnsweredAsByARecordMadeAnew) {
       EXPECT_EQ(record.RecordedLineReach()->units, fresh.RecordedLineReach()->units);
       EXPECT_EQ(record.RecordedLineReach()->pixels, fresh.RecordedLineReach()->pixels);
       EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+    }
+  }
+}
+
+// Random edits of every kind, one to a few between updates: an update that reads only the
+// children written since answers and records what one reading every path does from the
+// same record.
+TEST(DrawnPathsTest, UpdatesOfTheChildrenWrittenAnswerAsUpdatesReadingEveryPath) {
+  std::mt19937 random(19);
+  for (int drawing = 0; drawing < 30; ++drawing) {
+    CRoot root;
+    random_drawing_edits::FillRandomly(root, random, 1 + static_cast<int>(random() % 120));
+    random_drawing_edits::HeldCurves held;
+    DrawnPaths record;
+    record.Update(root, nullptr);
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + ", step " + std::to_string(step));
+      const int edits = step % 9 == 8 ? 0 : 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits; ++e) random_drawing_edits::RandomEdit(root, random, held);
+      DrawnPaths all = record;
+      const DrawnPaths::Changes plain = all.UpdateReadingAll(root, nullptr);
+      const DrawnPaths::Changes changes = record.Update(root, nullptr);
+      ASSERT_EQ(changes.whole, plain.whole);
+      ASSERT_EQ(changes.areas.size(), plain.areas.size());
+      for (std::size_t i = 0; i < changes.areas.size(); ++i)
+        ASSERT_EQ(std::memcmp(&changes.areas[i], &plain.areas[i], sizeof(RectF)), 0) << i;
+      ASSERT_EQ(std::memcmp(&changes.pixels, &plain.pixels, sizeof(float)), 0);
+      ASSERT_EQ(changes.edge, plain.edge);
+      ASSERT_EQ(changes.kept, plain.kept);
+      ASSERT_EQ(changes.tail, plain.tail);
+      ASSERT_TRUE(record.SameRecord(all));
+      // Each record a later update starts from: the one that read every path too.
+      if (step % 7 == 6) record = all;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "draw/filmstrip/FilmstripItemCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,19 +205,23 @@ class FilmstripItemCache : public IFilmstripItemCache {
         if (it != m_counts.end() && --it->second == 0) dropped.push_back(key);
       });
     };
-    // Mostly every child is the one of its place: the records are brought up to date where
-    // they are.
-    std::size_t place = 0;
-    auto kid = kids.begin();
-    for (; kid != kids.end(); ++kid) {
-      if (!*kid) continue;
-      if (place >= m_memos.size() || m_memos[place].node != kid->get()) break;
-      Memo& memo = m_memos[place++];
-      if (memo.generation == (*kid)->GetGeneration()) continue;
-      countOut(memo);
-      memo = Recorded(**kid);
+    if (!RecordWritten(root, countOut)) {
+      // Mostly every child is the one of its place: the records are brought up to date
+      // where they are.
+      std::size_t place = 0;
+      auto kid = kids.begin();
+      for (; kid != kids.end(); ++kid) {
+        if (!*kid) continue;
+        if (place >= m_memos.size() || m_memos[place].node != kid->get()) break;
+        Memo& memo = m_memos[place++];
+        if (memo.generation == (*kid)->GetGeneration()) continue;
+        countOut(memo);
+        memo = Recorded(**kid);
+      }
+      if (kid != kids.end() || place != m_memos.size()) Rerecord(kids, countOut);
     }
-    if (kid != kids.end() || place != m_memos.size()) Rerecord(kids, countOut);
+    m_markedRoot = &root;
+    m_mark = root.MarkChildren();
     for (const NodeKey& key : dropped) {
       const auto it = m_counts.find(key);
       if (it == m_counts.end() || it->second != 0) continue;
@@ -235,6 +240,59 @@ class FilmstripItemCache : public IFilmstripItemCache {
     }
     m_inserted.clear();
     m_askEvery = false;
+  }
+
+  // The records of the children the root names as written since the last strip brought up
+  // to date, where it names them and a few; false, nothing done, where it does not. Where
+  // the list of children changed, it still serves while it holds as many children, all but
+  // a few in the places of their records.
+  template <class CountOut>
+  bool RecordWritten(const CNode& root, const CountOut& countOut) {
+    if (m_markedRoot != &root || m_memos.empty()) return false;
+    const std::vector<const CNode*>* written = root.ChildrenWrittenSince(m_mark);
+    if (written == nullptr || written->size() > 2 * kNear) return false;
+    std::array<std::pair<std::size_t, const CNode*>, kNear> replaced{};
+    std::size_t replacedCount = 0;
+    if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
+      std::size_t at = 0;
+      for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+        if (!kid) continue;
+        if (at >= m_memos.size()) return false;
+        if (m_memos[at].node != kid.get()) {
+          if (replacedCount == kNear) return false;
+          replaced[replacedCount++] = {at, kid.get()};
+        }
+        ++at;
+      }
+      if (at != m_memos.size()) return false;
+    }
+    const auto isReplaced = [&](std::size_t at) {
+      for (std::size_t i = 0; i < replacedCount; ++i)
+        if (replaced[i].first == at) return true;
+      return false;
+    };
+    // Each child named at every place of its records; one gone since is at none.
+    std::vector<std::size_t> places;
+    for (const CNode* child : *written) {
+      if (child == nullptr) continue;
+      const auto isChild = [child](const Memo& memo) { return memo.node == child; };
+      for (auto it = std::find_if(m_memos.begin(), m_memos.end(), isChild); it != m_memos.end();
+           it = std::find_if(it + 1, m_memos.end(), isChild)) {
+        const auto at = static_cast<std::size_t>(it - m_memos.begin());
+        if (!isReplaced(at)) places.push_back(at);
+      }
+    }
+    for (std::size_t i = 0; i < replacedCount; ++i) {
+      countOut(m_memos[replaced[i].first]);
+      m_memos[replaced[i].first] = Recorded(*replaced[i].second);
+    }
+    for (const std::size_t at : places) {
+      Memo& memo = m_memos[at];
+      if (memo.generation == memo.node->GetGeneration()) continue;
+      countOut(memo);
+      memo = Recorded(*memo.node);
+    }
+    return true;
   }
 
   // The records made anew in the order of kids, each child's last record taken where it has
@@ -366,6 +424,9 @@ class FilmstripItemCache : public IFilmstripItemCache {
   // Entries inserted since the last strip, unless every entry is to be looked at.
   std::vector<std::string> m_inserted;
   bool m_askEvery = true;
+  // The root of the last strip by what changed and a mark of its children then.
+  const CNode* m_markedRoot = nullptr;
+  CNode::ChildrenMark m_mark;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/Group.h"
+#include "draw/RandomDrawingEdits.h"
 #include "draw/Root.h"
 #include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "draw/render/RenderTestSupport.h"
@@ -288,6 +289,48 @@ TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {
   cache->StripRedundantCacheItems(&root);
   EXPECT_FALSE(cache->find(key).has_value());
   EXPECT_TRUE(watch.expired());  // released with its entry
+}
+
+// Random edits of every kind a window makes, one to a few between strips, each strip
+// after thumbnails of some nodes were made: the cache keeps exactly the entries whose key a
+// node of the drawing has.
+TEST(FilmstripItemCache, StripsAfterEditsOfAWindowKeepTheKeysOfTheNodesMet) {
+  std::mt19937 random(29);
+  for (int drawing = 0; drawing < 30; ++drawing) {
+    CRoot root;
+    random_drawing_edits::FillRandomly(root, random, 1 + static_cast<int>(random() % 120));
+    random_drawing_edits::HeldCurves held;
+    const auto cache = MakeFilmstripItemCache();
+    std::set<std::string> asked;
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + ", step " + std::to_string(step));
+      const int edits = step % 9 == 8 ? 0 : 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits; ++e) {
+        random_drawing_edits::RandomEdit(root, random, held);
+        // The change ids raised, as the document does for what an edit wrote, of a node
+        // at any depth.
+        std::vector<std::shared_ptr<CNode>> nodes;
+        for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) nodes.push_back(kid);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+          if (!nodes[i]->IsPathNode())
+            for (const std::shared_ptr<CNode>& kid : std::as_const(*nodes[i]).GetKids()) nodes.push_back(kid);
+        if (!nodes.empty() && random() % 2 == 0)
+          CNode::IncrementChangeIDDeep(*nodes[random() % nodes.size()], random() % 2 == 0);
+      }
+      std::set<std::string> met;
+      FilmstripItemEnumerator walk = MakeFilmstripItemEnumerator(&root);
+      for (FilmstripEnumItem item = walk(); item.node != nullptr; item = walk()) {
+        const std::string key = cache->MakeCacheKey(item.node);
+        met.insert(key);
+        if (random() % 3 != 0) {
+          cache->insert(key, Picture(1));
+          asked.insert(key);
+        }
+      }
+      cache->StripRedundantCacheItems(&root);
+      for (const std::string& key : asked) ASSERT_EQ(cache->find(key).has_value(), met.count(key) != 0) << key;
+    }
+  }
 }
 
 }  // namespace filmstrip_item_cache_test

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/RandomDrawingEdits.h"
+#include "draw/Root.h"
 #include "tools/selection/SnapToolHelper.h"
 #include "tools/selection/TrackerPartSupport.h"
 
@@ -613,6 +617,39 @@ TEST(SelectTracker, ForwardingPastThePartsIsAnError) {
   EXPECT_EQ(diagonal->first, (PointF{10, 0}));
   EXPECT_EQ(diagonal->second, (PointF{0, 10}));
   EXPECT_FALSE(GetTrackerProportionalLine(*scene.tracker, kMove));
+}
+
+// Random edits of every kind, one to a few between readings: the selected paths read below
+// the children written since are those a walk of every node finds, in its order, and so is
+// the tracker's answer made from them.
+TEST(SelectTracker, SelectedPathsReadBelowTheChildrenWrittenAreThoseOfAWalkOfEveryNode) {
+  std::mt19937 random(23);
+  for (int drawing = 0; drawing < 30; ++drawing) {
+    CRoot root;
+    random_drawing_edits::FillRandomly(root, random, 1 + static_cast<int>(random() % 120));
+    random_drawing_edits::HeldCurves held;
+    SelectedPaths record;
+    record.Read(root);
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + ", step " + std::to_string(step));
+      const int edits = step % 9 == 8 ? 0 : 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits; ++e) random_drawing_edits::RandomEdit(root, random, held);
+      std::vector<CNode*> all;
+      for (CNode& node : NodeRange(root))
+        if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) all.push_back(&node);
+      ASSERT_EQ(record.Read(root), all);
+      const SelectTrackerUpdateResult kept = SelectTrackerUpdate(root, nullptr, &record);
+      const SelectTrackerUpdateResult plain = SelectTrackerUpdate(root);
+      ASSERT_EQ(kept.singleObject, plain.singleObject);
+      ASSERT_EQ(kept.bounds.has_value(), plain.bounds.has_value());
+      if (kept.bounds) {
+        ASSERT_EQ(std::memcmp(&*kept.bounds, &*plain.bounds, sizeof(RectF)), 0);
+      }
+      ASSERT_EQ(kept.objectRects.size(), plain.objectRects.size());
+      for (std::size_t i = 0; i < kept.objectRects.size(); ++i)
+        ASSERT_EQ(std::memcmp(&kept.objectRects[i], &plain.objectRects[i], sizeof(RectF)), 0) << i;
+    }
+  }
 }
 
 }  // namespace select_tracker_test
