@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -12,7 +10,6 @@
 #include "document/selection/ISelection.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
-#include "draw/SameSubtree.h"
 #include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "tools/selection/TrackerPartSupport.h"
@@ -151,7 +148,7 @@ void SelectTracker::UpdateSelection(optional<IDocument*> document) {
   const bool hadRotateOrigin = rotateOrigin && rotateOrigin->has_value();
   // The document's boxes when it keeps them: an insert's checks have bounded what it brought.
   PathBoundsCache* const kept = own->PathBounds();
-  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own, kept != nullptr ? kept : &boundsCache, &selectedPaths);
+  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own, kept != nullptr ? kept : &boundsCache, true);
   singleObject = result.singleObject;
   SetRectPreTransform(result.bounds, {});
   objectRects = std::move(result.objectRects);
@@ -259,109 +256,10 @@ PointF SelectTracker::MakePreservePoint(EPreservePoint kind) const {
 
 std::shared_ptr<SelectTracker> MakeSelectTracker() { return std::make_shared<SelectTracker>(); }
 
-namespace {
-
-// Children named before the list of them is not looked through one by one.
-constexpr std::size_t kNamedAtMost = 8;
-
-void AddSelected(CNode& start, std::size_t place, std::vector<std::pair<std::size_t, CNode*>>& placed) {
-  for (CNode& node : NodeRange(start))
-    if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) placed.emplace_back(place, &node);
-}
-
-}  // namespace
-
-const std::vector<CNode*>& SelectedPaths::ReadAll(CNode& root) {
-  m_root = nullptr;
-  m_children.clear();
-  m_placed.clear();
-  m_paths.clear();
-  if (root.IsPathNode()) {
-    if ((root.GetFlags() & kNodeSelected) != 0) m_paths.push_back(&root);
-    return m_paths;
-  }
-  const CNode& top = root;
-  for (const std::shared_ptr<CNode>& kid : top.GetKids()) {
-    if (!kid) continue;
-    AddSelected(*kid, m_children.size(), m_placed);
-    m_children.push_back(kid.get());
-  }
-  m_paths.reserve(m_placed.size());
-  for (const auto& [place, path] : m_placed) m_paths.push_back(path);
-  m_root = &root;
-  m_mark = top.MarkChildren();
-  return m_paths;
-}
-
-bool SelectedPaths::ReadWritten(CNode& root) {
-  if (m_root != &root) return false;
-  const CNode& top = root;
-  const std::vector<const CNode*>* written = top.ChildrenWrittenSince(m_mark);
-  if (written == nullptr || written->size() > kNamedAtMost + 1) return false;
-  std::vector<std::size_t>& places = m_places;
-  places.clear();
-  // Where the list changed it still serves while it holds as many children, all but a
-  // few the same in the same places (a group of one made or dissolved).
-  if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
-    std::size_t at = 0;
-    for (const std::shared_ptr<CNode>& kid : top.GetKids()) {
-      if (!kid) continue;
-      if (at >= m_children.size()) return false;
-      if (m_children[at] != kid.get()) {
-        if (places.size() == kNamedAtMost) return false;
-        places.push_back(at);
-        m_children[at] = kid.get();
-      }
-      ++at;
-    }
-    if (at != m_children.size()) return false;
-  }
-  // A child gone since is among none held; a child may be held in several places.
-  for (const CNode* child : *written) {
-    if (child == nullptr) continue;
-    for (auto it = std::find(m_children.begin(), m_children.end(), child); it != m_children.end();
-         it = std::find(it + 1, m_children.end(), child))
-      places.push_back(static_cast<std::size_t>(it - m_children.begin()));
-  }
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end()), places.end());
-  // The selected paths of the children not named stay, those of the named are read anew,
-  // all in the order of the places.
-  std::vector<std::pair<std::size_t, CNode*>>& placed = m_spare;
-  placed.clear();
-  std::size_t from = 0;
-  for (const std::size_t at : places) {
-    for (; from < m_placed.size() && m_placed[from].first < at; ++from) placed.push_back(m_placed[from]);
-    while (from < m_placed.size() && m_placed[from].first == at) ++from;
-    AddSelected(*const_cast<CNode*>(m_children[at]), at, placed);
-  }
-  placed.insert(placed.end(), m_placed.begin() + static_cast<std::ptrdiff_t>(from), m_placed.end());
-  m_placed.swap(placed);
-  m_paths.clear();
-  for (const auto& [place, path] : m_placed) m_paths.push_back(path);
-  m_mark = top.MarkChildren();
-  return true;
-}
-
-const std::vector<CNode*>& SelectedPaths::Read(CNode& root) {
-  if (!ReadWritten(root)) return ReadAll(root);
-  if (GenerationChecksOn()) {
-    const std::vector<CNode*> read = m_paths;
-    std::vector<CNode*> all;
-    for (CNode& node : NodeRange(root))
-      if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) all.push_back(&node);
-    if (all != read) {
-      std::fprintf(stderr, "the selected paths of the children written differ from those of every node\n");
-      std::abort();
-    }
-  }
-  return m_paths;
-}
-
-SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache, SelectedPaths* paths) {
+SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache, bool kept) {
   std::vector<CNode*> selected;
-  if (paths != nullptr) {
-    selected = paths->Read(root);
+  if (kept) {
+    selected = SelectedPaths(root);
   } else {
     for (CNode& node : NodeRange(root))
       if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) selected.push_back(&node);
@@ -425,9 +323,9 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cach
   return result;
 }
 
-SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document, PathBoundsCache* cache, SelectedPaths* paths) {
+SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document, PathBoundsCache* cache, bool kept) {
   CNode* root = document.RootNode()->GetAsNode();
-  return root != nullptr ? SelectTrackerUpdate(*root, cache, paths) : SelectTrackerUpdateResult();
+  return root != nullptr ? SelectTrackerUpdate(*root, cache, kept) : SelectTrackerUpdateResult();
 }
 
 optional<std::vector<PointF>> GetTrackerPolygonInDocCoords(const SelectTracker& tracker) {

@@ -136,28 +136,6 @@ enum EPreservePoint : std::int32_t {
   PreserveRotateOrigin = 1,
 };
 
-// The selected paths at or below a root in the order of a walk of it, read again after the
-// first only below the children of the root written since, where the root's record of its
-// children answers that.
-class SelectedPaths {
- public:
-  const std::vector<CNode*>& Read(CNode& root);
-  // The same from a walk of every node, the record made anew.
-  const std::vector<CNode*>& ReadAll(CNode& root);
-
- private:
-  bool ReadWritten(CNode& root);
-  const CNode* m_root = nullptr;
-  CNode::ChildrenMark m_mark;
-  // The root's children as last read, and each selected path with the place of the child
-  // it lies below, in walk order.
-  std::vector<const CNode*> m_children;
-  std::vector<std::pair<std::size_t, CNode*>> m_placed;
-  std::vector<CNode*> m_paths;
-  std::vector<std::size_t> m_places;                       // kept for its memory
-  std::vector<std::pair<std::size_t, CNode*>> m_spare;     // kept for its memory
-};
-
 class SelectTracker : public ISelectionTool {
  public:
   SelectTracker();
@@ -196,17 +174,15 @@ class SelectTracker : public ISelectionTool {
   std::shared_ptr<optional<PointF>> rotateOrigin;
   // The selected paths' boxes: a notice that changed none of them costs no bounding.
   PathBoundsCache boundsCache;
-  SelectedPaths selectedPaths;
 };
 
 std::shared_ptr<SelectTracker> MakeSelectTracker();
 
-// With a cache, the paths' boxes come from it, and with a record of the selected paths
-// those from it (the answer is the same).
-SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache = nullptr,
-                                              SelectedPaths* paths = nullptr);
+// With a cache, the paths' boxes come from it; kept, the selected paths are read as the
+// drawing's kept walks read them (the answer is the same).
+SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache = nullptr, bool kept = false);
 SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document, PathBoundsCache* cache = nullptr,
-                                              SelectedPaths* paths = nullptr);
+                                              bool kept = false);
 // c0 to c3: the rectangle's corners through the stack.
 optional<std::vector<PointF>> GetTrackerPolygonInDocCoords(const SelectTracker& tracker);
 std::vector<TrackerHandlePosition> GetTrackerHandlePositions(const std::vector<PointF>& corners,

@@ -628,8 +628,7 @@ TEST(SelectTracker, SelectedPathsReadBelowTheChildrenWrittenAreThoseOfAWalkOfEve
     CRoot root;
     random_drawing_edits::FillRandomly(root, random, 1 + static_cast<int>(random() % 120));
     random_drawing_edits::HeldCurves held;
-    SelectedPaths record;
-    record.Read(root);
+    SelectedPaths(root);
     for (int step = 0; step < 60; ++step) {
       SCOPED_TRACE("drawing " + std::to_string(drawing) + ", step " + std::to_string(step));
       const int edits = step % 9 == 8 ? 0 : 1 + static_cast<int>(random() % 3);
@@ -637,8 +636,8 @@ TEST(SelectTracker, SelectedPathsReadBelowTheChildrenWrittenAreThoseOfAWalkOfEve
       std::vector<CNode*> all;
       for (CNode& node : NodeRange(root))
         if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) all.push_back(&node);
-      ASSERT_EQ(record.Read(root), all);
-      const SelectTrackerUpdateResult kept = SelectTrackerUpdate(root, nullptr, &record);
+      ASSERT_EQ(SelectedPaths(root), all);
+      const SelectTrackerUpdateResult kept = SelectTrackerUpdate(root, nullptr, true);
       const SelectTrackerUpdateResult plain = SelectTrackerUpdate(root);
       ASSERT_EQ(kept.singleObject, plain.singleObject);
       ASSERT_EQ(kept.bounds.has_value(), plain.bounds.has_value());
