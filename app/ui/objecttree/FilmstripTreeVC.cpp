@@ -279,37 +279,33 @@ bool FilmstripTreeVC::SameShapeOfWritten(const CNode& root, std::vector<ValueCha
   // The children new in their places where the list changed, and the places of the
   // children named.
   std::vector<std::pair<std::size_t, const std::shared_ptr<CNode>*>> replaced;
-  std::vector<std::size_t> held;
   if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
     // As many children, all but a few the same in the same places (a group of one made
-    // and dissolved puts a copy in its child's place); the children named are found on the
-    // way, a bit of each one's address telling most others apart at once.
-    const auto bit = [](const CNode* node) {
-      return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(node) >> 4) & 63);
-    };
-    std::uint64_t named = 0;
-    for (const CNode* child : *written) named |= bit(child);
-    std::size_t at = 0;
+    // and dissolved puts a copy in its child's place).
+    const CNode* const* held = m_topNodes.data();
+    const CNode* const* const end = held + m_topNodes.size();
     for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
       if (!kid) continue;
-      if (at >= m_topNodes.size()) return false;
-      if (m_topNodes[at] != kid.get()) {
+      if (held == end) return false;
+      if (*held != kid.get()) {
         if (replaced.size() == kFewReplaced) return false;
-        replaced.emplace_back(at, &kid);
-      } else if ((named & bit(kid.get())) != 0 &&
-                 std::find(written->begin(), written->end(), kid.get()) != written->end()) {
-        held.push_back(at);
+        replaced.emplace_back(static_cast<std::size_t>(held - m_topNodes.data()), &kid);
       }
-      ++at;
+      ++held;
     }
-    if (at != m_topNodes.size()) return false;
-  } else {
-    // The list as it was: every child named is one held.
-    for (const CNode* child : *written) {
-      const auto found = std::find(m_topNodes.begin(), m_topNodes.end(), child);
-      if (found == m_topNodes.end()) return false;
-      held.push_back(static_cast<std::size_t>(found - m_topNodes.begin()));
-    }
+    if (held != end) return false;
+  }
+  const auto isReplaced = [&replaced](std::size_t at) {
+    return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
+  };
+  std::vector<std::size_t> held;
+  for (const CNode* child : *written) {
+    if (child == nullptr) continue;
+    // A child named may be gone since, or be one of those new in their places.
+    const auto found = std::find(m_topNodes.begin(), m_topNodes.end(), child);
+    if (found == m_topNodes.end()) continue;
+    const auto at = static_cast<std::size_t>(found - m_topNodes.begin());
+    if (!isReplaced(at)) held.push_back(at);
   }
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
