@@ -185,10 +185,8 @@ void FilmstripTreeVC::bump(void*) {
         bool agree = same && now == selected && rowsOf(all) == rowsOf(changes);
         if (agree && partly) {
           agree = tops.plain && tops.nodes == m_topNodes && tops.tops.size() == m_tops.size();
-          for (std::size_t i = 0; agree && i < m_tops.size(); ++i) {
-            agree = tops.tops[i].firstRow == m_tops[i].firstRow && tops.tops[i].rows == m_tops[i].rows &&
-                    tops.tops[i].node.lock() == m_tops[i].node.lock();
-          }
+          for (std::size_t i = 0; agree && i < m_tops.size(); ++i)
+            agree = tops.tops[i].firstRow == m_tops[i].firstRow && tops.tops[i].rows == m_tops[i].rows;
         }
         if (!agree) {
           std::fprintf(stderr, unwritten ? "the object tree's drawing changed without a new generation\n"
@@ -309,18 +307,26 @@ bool FilmstripTreeVC::SameShapeOfWritten(const CNode& root, std::vector<ValueCha
   }
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
-  // Each place read with the child there now; one held from the last reading, not
-  // replaced, is the root's child still.
-  std::vector<std::pair<std::size_t, std::shared_ptr<const CNode>>> places;
+  // Each place read with the child there now, taken from the root's list as far as the
+  // last place named: only children the root holds are read.
+  std::vector<std::pair<std::size_t, const CNode*>> places;
   places.reserve(held.size() + replaced.size());
-  for (const std::size_t at : held) {
-    std::shared_ptr<const CNode> live = m_tops[at].node.lock();
-    if (!live || live.get() != m_topNodes[at]) return false;
-    places.emplace_back(at, std::move(live));
+  if (!held.empty()) {
+    std::size_t at = 0;
+    auto next = held.begin();
+    for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+      if (!kid) continue;
+      if (at == *next) {
+        if (kid.get() != m_topNodes[at]) return false;
+        places.emplace_back(at, kid.get());
+        if (++next == held.end()) break;
+      }
+      ++at;
+    }
+    if (next != held.end()) return false;
   }
-  for (const auto& [at, kid] : replaced) places.emplace_back(at, *kid);
-  std::sort(places.begin(), places.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [at, kid] : replaced) places.emplace_back(at, kid->get());
+  std::sort(places.begin(), places.end());
   const bool rootSelected = (root.GetFlags() & RI::kNodeSelected) != 0;
   struct Entry {
     const CNode* node;
@@ -332,7 +338,7 @@ bool FilmstripTreeVC::SameShapeOfWritten(const CNode& root, std::vector<ValueCha
     std::size_t next = top.firstRow;
     const std::size_t end = next + top.rows;
     stack.clear();
-    stack.push_back({node.get(), -1});
+    stack.push_back({node, -1});
     while (!stack.empty()) {
       const Entry entry = stack.back();
       stack.pop_back();
@@ -354,11 +360,8 @@ bool FilmstripTreeVC::SameShapeOfWritten(const CNode& root, std::vector<ValueCha
     }
     if (next != end) return false;
   }
-  // The children new in their places are held from now on.
-  for (const auto& [at, kid] : replaced) {
-    m_topNodes[at] = kid->get();
-    m_tops[at].node = *kid;
-  }
+  // The children new in their places are matched from now on.
+  for (const auto& [at, kid] : replaced) m_topNodes[at] = kid->get();
   return true;
 }
 
@@ -418,20 +421,13 @@ bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& s
     }
   };
   if ((root.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(&root.GetUuid());
-  // Each child of the root held with the place of its first row, filled in as met.
+  // Each child of the root with the place of its first row, as met.
   tops.plain = true;
   tops.nodes.clear();
   tops.tops.clear();
-  const CNode::Kids& kids = root.GetKids();
-  tops.nodes.reserve(kids.size());
-  tops.tops.reserve(kids.size());
-  for (const std::shared_ptr<CNode>& kid : kids) {
-    if (!kid) continue;
-    tops.nodes.push_back(kid.get());
-    tops.tops.push_back({kid, 0, 0});
-  }
+  tops.nodes.reserve(root.GetKids().size());
+  tops.tops.reserve(root.GetKids().size());
   pushKids(root, -1);
-  std::size_t top = 0;
   while (!stack.empty()) {
     const Entry entry = stack.back();
     stack.pop_back();
@@ -441,8 +437,9 @@ bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& s
     if (row == kEndWalk) return false;
     if (row < 0) {
       tops.plain = false;
-    } else if (entry.parent == -1 && tops.plain) {
-      tops.tops[top++].firstRow = static_cast<std::uint32_t>(row);
+    } else if (entry.parent == -1) {
+      tops.nodes.push_back(&node);
+      tops.tops.push_back({static_cast<std::uint32_t>(row), 0});
     }
     pushKids(node, row);
   }
@@ -800,7 +797,8 @@ bool FilmstripTreeVC::FindThumbnailNodesByRows(const CNode& root, std::size_t fr
   if (!m_topsPlain || !m_rowUuidsIndexed || m_rowUuidsShared || !m_lastReading || m_lastReading->root != &root ||
       m_lastReading->generation != root.GetGeneration())
     return false;
-  std::vector<const CNode*> stack;
+  // The tops of the rows asked for, each with the UUID to find below it.
+  std::vector<std::pair<std::size_t, ThumbnailNodes::iterator>> wanted;
   for (std::size_t i = from; i < m_thumbnailQueue.size(); ++i) {
     const Queued& queued = m_thumbnailQueue[i];
     if (queued.row >= m_rows.size()) return false;
@@ -814,23 +812,38 @@ bool FilmstripTreeVC::FindThumbnailNodesByRows(const CNode& root, std::size_t fr
     const auto top = std::upper_bound(m_tops.begin(), m_tops.end(), queued.row,
                                       [](std::uint32_t at, const Top& t) { return at < t.firstRow; });
     if (top == m_tops.begin()) return false;
-    const std::shared_ptr<const CNode> node = std::prev(top)->node.lock();
-    if (!node) return false;
-    stack.assign(1, node.get());
-    while (!stack.empty()) {
-      const CNode* n = stack.back();
-      stack.pop_back();
-      if (SameUuid(n->GetUuid(), row.uuid)) {
-        entry->second = n;
-        break;
-      }
-      const CNode::Kids& kids = n->GetKids();
-      for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
-        if (*kid) stack.push_back(kid->get());
-      }
-    }
-    if (entry->second == nullptr) return false;
+    wanted.emplace_back(static_cast<std::size_t>(std::prev(top) - m_tops.begin()), entry);
   }
+  std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Each top's node taken from the root's list, read as far as the last top asked for.
+  std::vector<const CNode*> stack;
+  auto next = wanted.begin();
+  std::size_t at = 0;
+  for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+    if (next == wanted.end()) break;
+    if (!kid) continue;
+    for (; next != wanted.end() && next->first == at; ++next) {
+      if (kid.get() != m_topNodes[at]) return false;
+      const auto entry = next->second;
+      if (entry->second != nullptr) continue;
+      stack.assign(1, kid.get());
+      while (!stack.empty()) {
+        const CNode* n = stack.back();
+        stack.pop_back();
+        if (SameUuid(n->GetUuid(), entry->first)) {
+          entry->second = n;
+          break;
+        }
+        const CNode::Kids& kids = n->GetKids();
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+          if (*k) stack.push_back(k->get());
+        }
+      }
+      if (entry->second == nullptr) return false;
+    }
+    ++at;
+  }
+  if (next != wanted.end()) return false;
   // Every UUID asked for is a queued row's.
   for (const auto& [uuid, node] : nodes)
     if (node == nullptr) return false;

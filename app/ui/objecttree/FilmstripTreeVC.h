@@ -152,10 +152,9 @@ class FilmstripTreeVC {
     std::size_t row;
     const CNode* node;
   };
-  // A top-level child of the drawing as the last reading found it: its rows are the
-  // `rows` from `firstRow` on.
+  // The rows of a top-level child of the drawing as the last reading found them: `rows`
+  // from `firstRow` on.
   struct Top {
-    std::weak_ptr<const CNode> node;
     std::uint32_t firstRow;
     std::uint32_t rows;
   };
@@ -237,9 +236,9 @@ class FilmstripTreeVC {
     UUID rootUuid;
   };
   std::optional<LastReading> m_lastReading;
-  // The root's children as the last reading found them, in order (m_topNodes their
-  // addresses, only to be matched), while every node below the root has a row; and the
-  // root's mark then.
+  // The root's children as the last reading found them, in order (their addresses, only
+  // to be matched against the root's list), while every node below the root has a row; and
+  // the root's mark then.
   std::vector<const CNode*> m_topNodes;
   std::vector<Top> m_tops;
   bool m_topsPlain = false;
