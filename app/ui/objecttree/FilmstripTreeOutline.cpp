@@ -572,22 +572,25 @@ QItemSelection FilmstripOutlineView::SelectionOfIndexes(std::size_t count,
                                                         const std::function<QModelIndex(std::size_t)>& indexAt) const {
   // Neighbouring rows of one parent make one range: the selection model compares every
   // range it had with every range it gets, so a range per row costs the square of the rows.
+  // A run's parent and last row are kept rather than asked of its indexes again.
   QItemSelection selection;
   const int last = m_model->columnCount() - 1;
-  QModelIndex first, end;
+  QModelIndex first, parent;
+  int end = -1;
   const auto flush = [&] {
-    if (first.isValid()) selection.select(first, end);
+    if (first.isValid()) selection.select(first, m_model->index(end, last, parent));
   };
   for (std::size_t i = 0; i < count; ++i) {
     const QModelIndex index = indexAt(i);
     if (!index.isValid()) continue;
-    if (first.isValid() && index.parent() == first.parent() && index.row() == end.row() + 1) {
-      end = index.siblingAtColumn(last);
+    if (first.isValid() && index.row() == end + 1 && index.parent() == parent) {
+      ++end;
       continue;
     }
     flush();
     first = index;
-    end = index.siblingAtColumn(last);
+    parent = index.parent();
+    end = index.row();
   }
   flush();
   return selection;
