@@ -19,6 +19,15 @@ void FilmstripTreeItemLX::addChildren(std::vector<std::shared_ptr<FilmstripTreeI
   DidChangeValueForKey("childCount");
 }
 
+void FilmstripTreeItemLX::takeChildrenOf(FilmstripTreeItemLX& other) {
+  if (&other == this) return;
+  other.WillChangeValueForKey("childCount");
+  std::vector<std::shared_ptr<FilmstripTreeItem>> children = std::move(other.m_kids);
+  other.m_kids.clear();
+  other.DidChangeValueForKey("childCount");
+  addChildren(std::move(children));
+}
+
 QString FilmstripTreeItemLX::text() const {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_text;

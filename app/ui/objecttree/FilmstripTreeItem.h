@@ -57,6 +57,8 @@ class FilmstripTreeItemLX : public IFilmstripTreeItemLX, public Runtime::KeyValu
   bool addChild(std::shared_ptr<FilmstripTreeItem> child) override;
   // Appends them in order, announced as one change.
   void addChildren(std::vector<std::shared_ptr<FilmstripTreeItem>> children);
+  // Appends the other's children in order and leaves it none, each announced as one change.
+  void takeChildrenOf(FilmstripTreeItemLX& other);
 
   QString text() const override;
   void setText(const QString& text) override;

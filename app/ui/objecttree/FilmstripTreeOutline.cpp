@@ -170,6 +170,17 @@ int FilmstripTreeModel::shownDepth(const FilmstripTreeItem* item,
   return depth;
 }
 
+QModelIndex FilmstripTreeModel::shownIndex(const FilmstripTreeItem* item,
+                                       const std::function<bool(const QModelIndex&)>& open) const {
+  if (item == nullptr) return {};
+  const Slot* slot = m_slotOfItem.value(item, nullptr);
+  if (slot == nullptr) return {};
+  for (const Slot* parent = slot->parent; parent != nullptr && parent != &m_root; parent = parent->parent) {
+    if (!open(IndexOf(parent, 0))) return {};
+  }
+  return IndexOf(slot, 0);
+}
+
 QModelIndex FilmstripTreeModel::indexForItem(const FilmstripTreeItem* item, int column) const {
   if (item == nullptr) return {};
   return IndexOf(m_slotOfItem.value(item, nullptr), column);
@@ -550,25 +561,36 @@ std::set<int> FilmstripOutlineView::selectedRowIndexes() const { return rowsOf(*
 
 QItemSelection FilmstripOutlineView::SelectionOf(const std::vector<FilmstripTreeModel::ShownRow>& rows,
                                                  const std::function<bool(std::size_t)>& take) const {
+  std::vector<std::size_t> taken;
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    if (take(row)) taken.push_back(row);
+  return SelectionOfIndexes(taken.size(),
+                            [&](std::size_t i) { return m_model->indexForItem(rows[taken[i]].item, 0); });
+}
+
+QItemSelection FilmstripOutlineView::SelectionOfIndexes(std::size_t count,
+                                                        const std::function<QModelIndex(std::size_t)>& indexAt) const {
   // Neighbouring rows of one parent make one range: the selection model compares every
   // range it had with every range it gets, so a range per row costs the square of the rows.
+  // A run's parent and last row are kept rather than asked of its indexes again.
   QItemSelection selection;
   const int last = m_model->columnCount() - 1;
-  QModelIndex first, end;
+  QModelIndex first, parent;
+  int end = -1;
   const auto flush = [&] {
-    if (first.isValid()) selection.select(first, end);
+    if (first.isValid()) selection.select(first, m_model->index(end, last, parent));
   };
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (!take(row)) continue;
-    const QModelIndex index = m_model->indexForItem(rows[row].item, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const QModelIndex index = indexAt(i);
     if (!index.isValid()) continue;
-    if (first.isValid() && index.parent() == first.parent() && index.row() == end.row() + 1) {
-      end = index.siblingAtColumn(last);
+    if (first.isValid() && index.row() == end + 1 && index.parent() == parent) {
+      ++end;
       continue;
     }
     flush();
     first = index;
-    end = index.siblingAtColumn(last);
+    parent = index.parent();
+    end = index.row();
   }
   flush();
   return selection;
@@ -580,9 +602,11 @@ QItemSelection FilmstripOutlineView::selectionOfRows(const std::set<int>& rows) 
 
 void FilmstripOutlineView::selectRowIndexes(const std::set<int>& rows) { m_selection->setRows(selectionOfRows(rows)); }
 
-void FilmstripOutlineView::selectItems(const std::function<bool(const FilmstripTreeItem&)>& take) {
-  const std::vector<FilmstripTreeModel::ShownRow> rows = shownRows();
-  const QItemSelection wanted = SelectionOf(rows, [&](std::size_t row) { return take(*rows[row].item); });
+void FilmstripOutlineView::selectShownItems(const std::vector<const FilmstripTreeItem*>& items) {
+  // Only the items asked for are looked at, not every row shown.
+  const auto open = [this](const QModelIndex& index) { return isExpanded(index); };
+  const QItemSelection wanted =
+      SelectionOfIndexes(items.size(), [&](std::size_t i) { return m_model->shownIndex(items[i], open); });
   // The selection model announces only what differs from the rows selected before.
   if (wanted != m_selection->selection()) m_selection->setRows(wanted);
 }

@@ -59,6 +59,8 @@ class FilmstripTreeModel : public QAbstractItemModel {
   // The item's depth among the rows shown (0 at the top); -1 when it is not in the model or
   // a parent of it is not open.
   int shownDepth(const FilmstripTreeItem* item, const std::function<bool(const QModelIndex&)>& open) const;
+  // The item's index in column 0 while it is shown; invalid otherwise.
+  QModelIndex shownIndex(const FilmstripTreeItem* item, const std::function<bool(const QModelIndex&)>& open) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -160,10 +162,11 @@ class FilmstripOutlineView : public QTreeView {
   std::set<int> selectedRowIndexes() const;
   // Exactly these rows become selected.
   void selectRowIndexes(const std::set<int>& rows);
-  // Exactly the rows shown whose items the test takes become selected, ranges as by
-  // selectRowIndexes; nothing is done when they are so already, and otherwise only the rows
-  // whose state changes are announced as such.
-  void selectItems(const std::function<bool(const FilmstripTreeItem&)>& take);
+  // Exactly the rows shown of these items, given in the order of the rows, become
+  // selected, ranges as by selectRowIndexes; nothing is done when they are so already, and
+  // otherwise only the rows whose state changes are announced as such. Items not shown
+  // take no part.
+  void selectShownItems(const std::vector<const FilmstripTreeItem*>& items);
   // The current row when it is selected, else the last selected row; -1 with none.
   int selectedRow() const;
   // The rows that a selection touches.
@@ -196,6 +199,9 @@ class FilmstripOutlineView : public QTreeView {
   // parent as one range.
   QItemSelection SelectionOf(const std::vector<FilmstripTreeModel::ShownRow>& rows,
                              const std::function<bool(std::size_t)>& take) const;
+  // The same of the items given in row order, each at its index in column 0 (invalid for
+  // an item not shown).
+  QItemSelection SelectionOfIndexes(std::size_t count, const std::function<QModelIndex(std::size_t)>& indexAt) const;
 
   std::uint64_t m_rowsAndSelectionState = 0;
   int m_sizingHeld = 0;

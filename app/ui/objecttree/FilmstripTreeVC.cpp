@@ -57,6 +57,9 @@ bool SameUuid(const KyvSoftware::UUID& a, const KyvSoftware::UUID& b) {
 // Up to this many selected UUIDs, comparing each row with every one costs less than a hash.
 constexpr std::size_t kFewSelectedUuids = 4;
 
+// Children new in their places beyond this many: the list is read as a whole.
+constexpr std::size_t kFewReplaced = 8;
+
 FilmstripTreeVC::UuidList Sorted(FilmstripTreeVC::UuidList list) {
   std::sort(list.begin(), list.end());
   return list;
@@ -149,38 +152,217 @@ void FilmstripTreeVC::bump(void*) {
   // Most notices leave the rows as they are shown: the drawing is read beside them, and
   // only where its rows' nodes or nesting differ is it read again into new rows.
   std::vector<ValueChange> changes;
-  std::vector<std::uint8_t> selected;
   // A drawing of the generation of the last reading, its root's flags the same, asks for
   // what that reading found: the rows shown, none changed, the same selection.
   const CNode& root = *m_pDocument->RootNode()->GetAsNode();
   const bool unwritten = m_rootItem && m_lastReading && m_lastReading->root == &root &&
                          m_lastReading->generation == root.GetGeneration() &&
-                         m_lastReading->rootFlags == root.GetFlags() && m_lastReading->selected.size() == m_rows.size();
-  if (unwritten && !RI::GenerationChecksOn()) {
-    selected = m_lastReading->selected;
-  } else {
-    // The checking mode reads the drawing all the same: it must find what was kept.
-    const std::optional<LastReading> kept = std::exchange(m_lastReading, std::nullopt);
-    const bool same = m_rootItem && SameShape(changes, selected);
-    if (unwritten && (!same || !changes.empty() || selected != kept->selected)) {
-      std::fprintf(stderr, "the object tree's drawing changed without a new generation\n");
-      std::abort();
+                         m_lastReading->rootFlags == root.GetFlags();
+  const bool checks = RI::GenerationChecksOn();
+  if (!unwritten || checks) {
+    // Where the root names the children written since the last reading, those alone are
+    // read; the checking mode reads the drawing all the same and must find the same.
+    std::vector<std::pair<std::uint32_t, bool>> written;
+    const bool partly = !unwritten && m_rootItem && SameShapeOfWritten(root, changes, written);
+    std::vector<std::uint8_t> selected;
+    TopsRead tops;
+    bool same = false;
+    if (!partly || checks) {
+      std::vector<ValueChange> all;
+      same = m_rootItem && SameShape(all, selected, tops);
+      if (unwritten || partly) {
+        // What was kept or read in part, with the rows' selection after it, against the
+        // whole drawing.
+        std::vector<std::uint8_t> now(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i) now[i] = m_rows[i].selected ? 1 : 0;
+        for (const auto& [row, on] : written) now[row] = on ? 1 : 0;
+        const auto rowsOf = [](const std::vector<ValueChange>& list) {
+          std::vector<std::size_t> rows;
+          for (const ValueChange& change : list) rows.push_back(change.row);
+          std::sort(rows.begin(), rows.end());
+          return rows;
+        };
+        bool agree = same && now == selected && rowsOf(all) == rowsOf(changes);
+        if (agree && partly) {
+          agree = tops.plain && tops.nodes == m_topNodes && tops.tops.size() == m_tops.size();
+          for (std::size_t i = 0; agree && i < m_tops.size(); ++i)
+            agree = tops.tops[i].firstRow == m_tops[i].firstRow && tops.tops[i].rows == m_tops[i].rows;
+        }
+        if (!agree) {
+          std::fprintf(stderr, unwritten ? "the object tree's drawing changed without a new generation\n"
+                                         : "the object tree's rows of the children written are not the drawing's\n");
+          std::abort();
+        }
+      }
+      if (!partly && !unwritten) {
+        if (!same) {
+          Rebuild(ReadRows(tops));
+          KeepReading(root, std::move(tops));
+          return;
+        }
+        changes = std::move(all);
+        SetRowsSelected(selected);
+        KeepReading(root, std::move(tops));
+      }
     }
-    if (!same) {
-      Rebuild(ReadRows());
-      return;
+    if (partly) {
+      for (const auto& [row, on] : written) SetRowSelected(row, on);
+      m_lastReading = LastReading{&root, root.GetGeneration(), root.GetFlags(), root.GetUuid()};
+      m_mark = root.MarkChildren();
     }
-    m_lastReading = LastReading{&root, root.GetGeneration(), root.GetFlags(), selected};
   }
-  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i] != 0;
   if (!changes.empty()) {
     m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
     UpdateValues(changes);
     return;
   }
   // The rows are those shown, the same items under a new root; a pass under way goes on.
-  m_rootItem = TopLevelRoot();
+  RenewRoot();
   ShowRowSelection();
+}
+
+void FilmstripTreeVC::KeepReading(const CNode& root, TopsRead tops) {
+  m_topsPlain = tops.plain;
+  m_topNodes = std::move(tops.nodes);
+  m_tops = std::move(tops.tops);
+  if (!m_topsPlain) {
+    m_topNodes.clear();
+    m_tops.clear();
+  }
+  m_lastReading = LastReading{&root, root.GetGeneration(), root.GetFlags(), root.GetUuid()};
+  m_mark = root.MarkChildren();
+}
+
+void FilmstripTreeVC::SetRowsSelected(const std::vector<std::uint8_t>& selected) {
+  bool changed = false;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const bool on = selected[i] != 0;
+    changed |= m_rows[i].selected != on;
+    m_rows[i].selected = on;
+  }
+  if (!changed) return;
+  ++m_selectionVersion;
+  m_selectedRows.clear();
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    if (m_rows[i].selected) m_selectedRows.push_back(static_cast<std::uint32_t>(i));
+}
+
+void FilmstripTreeVC::SetRowSelected(std::uint32_t row, bool selected) {
+  if (m_rows[row].selected == selected) return;
+  m_rows[row].selected = selected;
+  ++m_selectionVersion;
+  const auto at = std::lower_bound(m_selectedRows.begin(), m_selectedRows.end(), row);
+  if (selected) {
+    m_selectedRows.insert(at, row);
+  } else if (at != m_selectedRows.end() && *at == row) {
+    m_selectedRows.erase(at);
+  }
+}
+
+bool FilmstripTreeVC::SameShapeOfWritten(const CNode& root, std::vector<ValueChange>& changes,
+                                         std::vector<std::pair<std::uint32_t, bool>>& selection) {
+  changes.clear();
+  selection.clear();
+  // A row is selected where a node of its UUID is: read in part only while no two rows
+  // share a UUID and every node has a row, so that a node's flag tells its own row alone
+  // (and the root's, which is read every time, the row of the root's UUID).
+  if (!m_topsPlain || !m_lastReading || m_lastReading->root != &root || m_lastReading->rootFlags != root.GetFlags() ||
+      !SameUuid(m_lastReading->rootUuid, root.GetUuid()) || !m_rowUuidsIndexed || m_rowUuidsShared)
+    return false;
+  const std::vector<const CNode*>* written = root.ChildrenWrittenSince(m_mark);
+  if (written == nullptr) return false;
+  // The rows read no curves, so the children below which curves were handed out are not
+  // read for them. Past a quarter of the children named, the whole walk costs less.
+  if (4 * written->size() > m_tops.size() + 32) return false;
+  // The children new in their places where the list changed, and the places of the
+  // children named.
+  std::vector<std::pair<std::size_t, const std::shared_ptr<CNode>*>> replaced;
+  if (std::find(written->begin(), written->end(), nullptr) != written->end()) {
+    // As many children, all but a few the same in the same places (a group of one made
+    // and dissolved puts a copy in its child's place).
+    const CNode* const* held = m_topNodes.data();
+    const CNode* const* const end = held + m_topNodes.size();
+    for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+      if (!kid) continue;
+      if (held == end) return false;
+      if (*held != kid.get()) {
+        if (replaced.size() == kFewReplaced) return false;
+        replaced.emplace_back(static_cast<std::size_t>(held - m_topNodes.data()), &kid);
+      }
+      ++held;
+    }
+    if (held != end) return false;
+  }
+  const auto isReplaced = [&replaced](std::size_t at) {
+    return std::any_of(replaced.begin(), replaced.end(), [at](const auto& r) { return r.first == at; });
+  };
+  std::vector<std::size_t> held;
+  for (const CNode* child : *written) {
+    if (child == nullptr) continue;
+    // A child named may be gone since, or be one of those new in their places.
+    const auto found = std::find(m_topNodes.begin(), m_topNodes.end(), child);
+    if (found == m_topNodes.end()) continue;
+    const auto at = static_cast<std::size_t>(found - m_topNodes.begin());
+    if (!isReplaced(at)) held.push_back(at);
+  }
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  // Each place read with the child there now, taken from the root's list as far as the
+  // last place named: only children the root holds are read.
+  std::vector<std::pair<std::size_t, const CNode*>> places;
+  places.reserve(held.size() + replaced.size());
+  if (!held.empty()) {
+    std::size_t at = 0;
+    auto next = held.begin();
+    for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+      if (!kid) continue;
+      if (at == *next) {
+        if (kid.get() != m_topNodes[at]) return false;
+        places.emplace_back(at, kid.get());
+        if (++next == held.end()) break;
+      }
+      ++at;
+    }
+    if (next != held.end()) return false;
+  }
+  for (const auto& [at, kid] : replaced) places.emplace_back(at, kid->get());
+  std::sort(places.begin(), places.end());
+  const bool rootSelected = (root.GetFlags() & RI::kNodeSelected) != 0;
+  struct Entry {
+    const CNode* node;
+    std::int32_t parent;
+  };
+  std::vector<Entry> stack;
+  for (const auto& [at, node] : places) {
+    const Top& top = m_tops[at];
+    std::size_t next = top.firstRow;
+    const std::size_t end = next + top.rows;
+    stack.clear();
+    stack.push_back({node, -1});
+    while (!stack.empty()) {
+      const Entry entry = stack.back();
+      stack.pop_back();
+      const CNode& n = *entry.node;
+      const RowKind kind = KindOf(n);
+      if (kind == RowKind::None || next >= end) return false;
+      const Row& shown = m_rows[next];
+      if (shown.parent != entry.parent || shown.group != (kind == RowKind::Group) || !SameUuid(shown.uuid, n.GetUuid()))
+        return false;
+      if (shown.changeID != n.GetChangeID() || shown.name != n.GetName()) changes.push_back({next, &n});
+      const bool on =
+          (n.GetFlags() & RI::kNodeSelected) != 0 || (rootSelected && SameUuid(root.GetUuid(), shown.uuid));
+      selection.emplace_back(static_cast<std::uint32_t>(next), on);
+      const CNode::Kids& kids = n.GetKids();
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+        if (*k) stack.push_back({k->get(), static_cast<std::int32_t>(next)});
+      }
+      ++next;
+    }
+    if (next != end) return false;
+  }
+  // The children new in their places are matched from now on.
+  for (const auto& [at, kid] : replaced) m_topNodes[at] = kid->get();
+  return true;
 }
 
 FilmstripTreeVC::RowKind FilmstripTreeVC::KindOf(const CNode& node) {
@@ -209,8 +391,21 @@ std::shared_ptr<FilmstripTreeItem> FilmstripTreeVC::TopLevelRoot() const {
   return root;
 }
 
+void FilmstripTreeVC::RenewRoot() {
+  // The root shown holds the top-level rows' items: its children pass to the new one.
+  auto* shown = dynamic_cast<FilmstripTreeItemLX*>(m_rootItem.get());
+  if (shown == nullptr) {
+    m_rootItem = TopLevelRoot();
+    return;
+  }
+  const std::shared_ptr<FilmstripTreeItemLX> root = makeLXItem();
+  root->takeChildrenOf(*shown);
+  m_rootItem = root;
+}
+
 template <class Visit>
-bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& selected, Visit&& visit) const {
+bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& selected, TopsRead& tops,
+                               Visit&& visit) const {
   const CNode& root = *m_pDocument->RootNode()->GetAsNode();
   struct Entry {
     const CNode* node;
@@ -226,6 +421,12 @@ bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& s
     }
   };
   if ((root.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(&root.GetUuid());
+  // Each child of the root with the place of its first row, as met.
+  tops.plain = true;
+  tops.nodes.clear();
+  tops.tops.clear();
+  tops.nodes.reserve(root.GetKids().size());
+  tops.tops.reserve(root.GetKids().size());
   pushKids(root, -1);
   while (!stack.empty()) {
     const Entry entry = stack.back();
@@ -234,9 +435,23 @@ bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& s
     if ((node.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(&node.GetUuid());
     const std::int32_t row = entry.parent == kNoRow ? kNoRow : visit(node, entry.parent);
     if (row == kEndWalk) return false;
+    if (row < 0) {
+      tops.plain = false;
+    } else if (entry.parent == -1) {
+      tops.nodes.push_back(&node);
+      tops.tops.push_back({static_cast<std::uint32_t>(row), 0});
+    }
     pushKids(node, row);
   }
   return true;
+}
+
+void FilmstripTreeVC::CountTopRows(TopsRead& tops, std::size_t rows) {
+  if (!tops.plain) return;
+  for (std::size_t i = 0; i < tops.tops.size(); ++i) {
+    const std::uint32_t end = i + 1 < tops.tops.size() ? tops.tops[i + 1].firstRow : static_cast<std::uint32_t>(rows);
+    tops.tops[i].rows = end - tops.tops[i].firstRow;
+  }
 }
 
 template <class UuidAt, class SelectedAt, class SelectAt>
@@ -270,13 +485,14 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
     if (!selectedAt(i) && selectedSet.count(uuidAt(i)) != 0) selectAt(i);
 }
 
-bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const {
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected,
+                                TopsRead& tops) const {
   changes.clear();
   selected.assign(m_rows.size(), 0);
   // Each row met compared with the one shown in its place.
   std::vector<const UUID*> selectedUuids;
   std::size_t next = 0;
-  const bool walked = WalkRows(64, selectedUuids, [&](const CNode& node, std::int32_t parent) {
+  const bool walked = WalkRows(64, selectedUuids, tops, [&](const CNode& node, std::int32_t parent) {
     const RowKind kind = KindOf(node);
     if (kind == RowKind::None) return kNoRow;
     if (next >= m_rows.size()) return kEndWalk;
@@ -288,6 +504,7 @@ bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<s
     return static_cast<std::int32_t>(next++);
   });
   if (!walked || next != m_rows.size()) return false;
+  CountTopRows(tops, next);
   SelectSharedUuids(
       selectedUuids, m_rows.size(), [this](std::size_t i) -> const UUID& { return m_rows[i].uuid; },
       [&selected](std::size_t i) { return selected[i] != 0; },
@@ -295,12 +512,13 @@ bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<s
   return true;
 }
 
-std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
+std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows(TopsRead& tops) const {
   std::vector<Row> rows;
+  tops.plain = false;
   if (m_pDocument == nullptr) return rows;
   rows.reserve(m_rows.size());
   std::vector<const UUID*> selectedUuids;
-  WalkRows(m_rows.size(), selectedUuids, [&rows](const CNode& node, std::int32_t parent) {
+  WalkRows(m_rows.size(), selectedUuids, tops, [&rows](const CNode& node, std::int32_t parent) {
     const RowKind kind = KindOf(node);
     if (kind == RowKind::None) return kNoRow;
     const auto row = static_cast<std::int32_t>(rows.size());
@@ -313,10 +531,40 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
     added.selected = (node.GetFlags() & RI::kNodeSelected) != 0;
     return row;
   });
+  CountTopRows(tops, rows.size());
   SelectSharedUuids(
       selectedUuids, rows.size(), [&rows](std::size_t i) -> const UUID& { return rows[i].uuid; },
       [&rows](std::size_t i) { return rows[i].selected; }, [&rows](std::size_t i) { rows[i].selected = true; });
   return rows;
+}
+
+void FilmstripTreeVC::IndexRowUuids() {
+  // One open-addressed block: a table of nodes would cost an allocation a row.
+  std::size_t size = 16;
+  while (size < 2 * m_rows.size()) size *= 2;
+  m_firstRowOfUuid.assign(size, 0);
+  m_rowUuidsShared = false;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const UUID& uuid = m_rows[i].uuid;
+    std::size_t slot = UuidHash()(uuid) & (size - 1);
+    while (m_firstRowOfUuid[slot] != 0 && !SameUuid(m_rows[m_firstRowOfUuid[slot] - 1].uuid, uuid))
+      slot = (slot + 1) & (size - 1);
+    if (m_firstRowOfUuid[slot] == 0) {
+      m_firstRowOfUuid[slot] = static_cast<std::uint32_t>(i + 1);
+    } else {
+      m_rowUuidsShared = true;
+    }
+  }
+  m_rowUuidsIndexed = true;
+}
+
+std::uint32_t FilmstripTreeVC::FirstRowOf(const UUID& uuid) const {
+  const std::size_t size = m_firstRowOfUuid.size();
+  if (size == 0) return 0;
+  std::size_t slot = UuidHash()(uuid) & (size - 1);
+  while (m_firstRowOfUuid[slot] != 0 && !SameUuid(m_rows[m_firstRowOfUuid[slot] - 1].uuid, uuid))
+    slot = (slot + 1) & (size - 1);
+  return m_firstRowOfUuid[slot];
 }
 
 void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
@@ -326,20 +574,8 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   // counter is the same, so that an insert, a delete or their undo costs what they changed.
   // Every other row gets a new item, which shows the image its node had as a stand-in until
   // the pass has looked at the node.
-  // The first row shown of each UUID, in one open-addressed block: a table of nodes would
-  // cost an allocation a row.
-  std::size_t tableSize = 16;
-  while (tableSize < 2 * m_rows.size()) tableSize *= 2;
-  std::vector<std::uint32_t> firstRow(tableSize, 0);  // the row's index plus one; 0 is free
-  const auto slotOf = [&](const UUID& uuid) {
-    std::size_t slot = UuidHash()(uuid) & (tableSize - 1);
-    while (firstRow[slot] != 0 && m_rows[firstRow[slot] - 1].uuid != uuid) slot = (slot + 1) & (tableSize - 1);
-    return slot;
-  };
-  for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    const std::size_t slot = slotOf(m_rows[i].uuid);
-    if (firstRow[slot] == 0) firstRow[slot] = static_cast<std::uint32_t>(i + 1);
-  }
+  // The first row shown of each UUID.
+  if (!m_rowUuidsIndexed) IndexRowUuids();
   std::vector<bool> kept(m_rows.size(), false);
   std::vector<std::shared_ptr<FilmstripTreeItem>> top;
   top.reserve(rows.size());
@@ -349,7 +585,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   const std::shared_ptr<FilmstripTreeItemLX> root = makeLXItem();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
-    const std::uint32_t found = firstRow[slotOf(row.uuid)];
+    const std::uint32_t found = FirstRowOf(row.uuid);
     const Row* shown = found != 0 ? &m_rows[found - 1] : nullptr;
     if (shown != nullptr && !shown->group && !row.group && !kept[found - 1]) {
       kept[found - 1] = true;
@@ -378,6 +614,14 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
   m_lastReading.reset();
+  IndexRowUuids();
+  ++m_selectionVersion;
+  m_selectedRows.clear();
+  m_temporaryRows.clear();
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].selected) m_selectedRows.push_back(static_cast<std::uint32_t>(i));
+    if (m_rows[i].item->imageIsTemporary()) m_temporaryRows.push_back(static_cast<std::uint32_t>(i));
+  }
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
   // A pass under way was for the old items.
   m_thumbnailStepCall.Cancel();
@@ -409,6 +653,7 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
     if (row.changeID != node.GetChangeID()) {
       row.changeID = node.GetChangeID();
       row.item->setImageIsTemporary(true);
+      m_temporaryRows.push_back(static_cast<std::uint32_t>(change.row));
     }
     if (row.name != node.GetName()) {
       row.name = node.GetName();
@@ -417,7 +662,7 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
       renamed.push_back(row.item.get());
     }
   }
-  m_rootItem = TopLevelRoot();
+  RenewRoot();
   // A pass under way goes on from the start, half a second after the last change.
   m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
@@ -431,34 +676,24 @@ void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
   // Most notices leave every row's selection as it was shown: nothing to look at then.
-  std::vector<std::uint8_t> rowsSelected(m_rows.size());
-  for (std::size_t i = 0; i < m_rows.size(); ++i) rowsSelected[i] = m_rows[i].selected ? 1 : 0;
   if (m_selectionShown && m_selectionShown->state == m_outlineView->rowsAndSelectionState() &&
-      m_selectionShown->rows == rowsSelected) {
+      m_selectionShown->version == m_selectionVersion) {
     return;
   }
   m_selectionShown.reset();
   SelectRows();
   if (m_outlineView != nullptr) {
-    m_selectionShown = SelectionShown{std::move(rowsSelected), m_outlineView->rowsAndSelectionState()};
+    m_selectionShown = SelectionShown{m_selectionVersion, m_outlineView->rowsAndSelectionState()};
   }
 }
 
 void FilmstripTreeVC::SelectRows() {
+  // The selected rows in their order, which is that of the rows shown: those shown of them
+  // are the selection.
   std::vector<const FilmstripTreeItem*> selected;
-  for (const Row& row : m_rows) {
-    if (row.selected) selected.push_back(row.item.get());
-  }
-  // Every row the outline shows is one of these: with all of them selected (Select All,
-  // and whatever keeps it), there is nothing to look up.
-  if (selected.size() == m_rows.size()) {
-    m_outlineView->selectItems([](const FilmstripTreeItem&) { return true; });
-    return;
-  }
-  std::sort(selected.begin(), selected.end(), std::less<>());
-  m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) {
-    return std::binary_search(selected.begin(), selected.end(), &item, std::less<>());
-  });
+  selected.reserve(m_selectedRows.size());
+  for (const std::uint32_t row : m_selectedRows) selected.push_back(m_rows[row].item.get());
+  m_outlineView->selectShownItems(selected);
 }
 
 void FilmstripTreeVC::bumpAlt() {
@@ -482,9 +717,21 @@ void FilmstripTreeVC::filmstripUpdate() {
   // Only stand-ins are drawn: the queue holds them alone, so that a pass after an edit of
   // one shape costs that shape rather than a table of every row.
   std::vector<std::size_t> temporary;
-  for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    if (m_rows[i].item->imageIsTemporary()) temporary.push_back(i);
+  if (m_temporaryRows.size() > m_rows.size()) {
+    m_temporaryRows.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) m_temporaryRows.push_back(static_cast<std::uint32_t>(i));
   }
+  if (!std::is_sorted(m_temporaryRows.begin(), m_temporaryRows.end()))
+    std::sort(m_temporaryRows.begin(), m_temporaryRows.end());
+  m_temporaryRows.erase(std::unique(m_temporaryRows.begin(), m_temporaryRows.end()), m_temporaryRows.end());
+  std::size_t still = 0;
+  for (const std::uint32_t i : m_temporaryRows) {
+    if (i < m_rows.size() && m_rows[i].item->imageIsTemporary()) {
+      temporary.push_back(i);
+      m_temporaryRows[still++] = i;
+    }
+  }
+  m_temporaryRows.resize(still);
   m_thumbnailQueue.reserve(2 * temporary.size());
   if (m_outlineView != nullptr && !temporary.empty()) {
     QModelIndex row = m_outlineView->indexAt(QPoint(0, 0));
@@ -495,13 +742,13 @@ void FilmstripTreeVC::filmstripUpdate() {
       const int rowsInView = m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1;
       for (int n = 0; n < rowsInView && row.isValid(); ++n, row = m_outlineView->indexBelow(row)) {
         if (const auto found = rowOfItem.find(FilmstripTreeModel::itemForIndex(row)); found != rowOfItem.end()) {
-          m_thumbnailQueue.push_back(m_rows[found->second].item);
+          m_thumbnailQueue.push_back({m_rows[found->second].item, static_cast<std::uint32_t>(found->second)});
         }
       }
     }
   }
   // The rows in view come again among the rest; by then they are no stand-ins any more.
-  for (const std::size_t i : temporary) m_thumbnailQueue.push_back(m_rows[i].item);
+  for (const std::size_t i : temporary) m_thumbnailQueue.push_back({m_rows[i].item, static_cast<std::uint32_t>(i)});
   MakeThumbnailStep();
 }
 
@@ -510,12 +757,18 @@ FilmstripTreeVC::ThumbnailNodes FilmstripTreeVC::FindThumbnailNodes(std::size_t 
   ThumbnailNodes nodes;
   std::size_t wanted = 0;
   for (std::size_t i = from; i < m_thumbnailQueue.size(); ++i) {
-    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[i].lock();
+    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[i].item.lock();
     if (!item || !item->imageIsTemporary()) continue;
     if (const std::optional<UUID> uuid = item->UUID(); uuid && nodes.emplace(*uuid, nullptr).second) ++wanted;
   }
   if (wanted == 0 || m_pDocument == nullptr) return nodes;
-  std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
+  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
+  std::optional<ThumbnailNodes> byRows;
+  if (ThumbnailNodes found = nodes; FindThumbnailNodesByRows(root, from, found)) {
+    if (!RI::GenerationChecksOn()) return found;
+    byRows = std::move(found);
+  }
+  std::vector<const CNode*> stack{&root};
   while (!stack.empty() && wanted != 0) {
     const CNode* node = stack.back();
     stack.pop_back();
@@ -531,7 +784,70 @@ FilmstripTreeVC::ThumbnailNodes FilmstripTreeVC::FindThumbnailNodes(std::size_t 
   for (auto entry = nodes.begin(); entry != nodes.end();) {
     entry = entry->second != nullptr ? std::next(entry) : nodes.erase(entry);
   }
+  if (byRows && *byRows != nodes) {
+    std::fprintf(stderr, "the object tree's rows do not lead to the nodes of their thumbnails\n");
+    std::abort();
+  }
   return nodes;
+}
+
+bool FilmstripTreeVC::FindThumbnailNodesByRows(const CNode& root, std::size_t from, ThumbnailNodes& nodes) const {
+  // Nothing written since the reading: each row's node lies in its top's subtree, the only
+  // node of its UUID but for the root, which comes first.
+  if (!m_topsPlain || !m_rowUuidsIndexed || m_rowUuidsShared || !m_lastReading || m_lastReading->root != &root ||
+      m_lastReading->generation != root.GetGeneration())
+    return false;
+  // The tops of the rows asked for, each with the UUID to find below it.
+  std::vector<std::pair<std::size_t, ThumbnailNodes::iterator>> wanted;
+  for (std::size_t i = from; i < m_thumbnailQueue.size(); ++i) {
+    const Queued& queued = m_thumbnailQueue[i];
+    if (queued.row >= m_rows.size()) return false;
+    const Row& row = m_rows[queued.row];
+    const auto entry = nodes.find(row.uuid);
+    if (entry == nodes.end() || entry->second != nullptr) continue;
+    if (SameUuid(root.GetUuid(), row.uuid)) {
+      entry->second = &root;
+      continue;
+    }
+    const auto top = std::upper_bound(m_tops.begin(), m_tops.end(), queued.row,
+                                      [](std::uint32_t at, const Top& t) { return at < t.firstRow; });
+    if (top == m_tops.begin()) return false;
+    wanted.emplace_back(static_cast<std::size_t>(std::prev(top) - m_tops.begin()), entry);
+  }
+  std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Each top's node taken from the root's list, read as far as the last top asked for.
+  std::vector<const CNode*> stack;
+  auto next = wanted.begin();
+  std::size_t at = 0;
+  for (const std::shared_ptr<CNode>& kid : root.GetKids()) {
+    if (next == wanted.end()) break;
+    if (!kid) continue;
+    for (; next != wanted.end() && next->first == at; ++next) {
+      if (kid.get() != m_topNodes[at]) return false;
+      const auto entry = next->second;
+      if (entry->second != nullptr) continue;
+      stack.assign(1, kid.get());
+      while (!stack.empty()) {
+        const CNode* n = stack.back();
+        stack.pop_back();
+        if (SameUuid(n->GetUuid(), entry->first)) {
+          entry->second = n;
+          break;
+        }
+        const CNode::Kids& kids = n->GetKids();
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+          if (*k) stack.push_back(k->get());
+        }
+      }
+      if (entry->second == nullptr) return false;
+    }
+    ++at;
+  }
+  if (next != wanted.end()) return false;
+  // Every UUID asked for is a queued row's.
+  for (const auto& [uuid, node] : nodes)
+    if (node == nullptr) return false;
+  return true;
 }
 
 void FilmstripTreeVC::MakeThumbnailStep() {
@@ -544,7 +860,7 @@ void FilmstripTreeVC::MakeThumbnailStep() {
   const std::size_t first = m_nextThumbnail;
   while (m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size() && drawn < kThumbnailsPerStep) {
     if (m_nextThumbnail != first && Clock::now() - start >= budget) break;
-    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[m_nextThumbnail++].lock();
+    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[m_nextThumbnail++].item.lock();
     if (!item || !item->imageIsTemporary()) continue;
     const std::optional<UUID> uuid = item->UUID();
     if (!uuid) continue;
@@ -585,6 +901,12 @@ void FilmstripTreeVC::MakeThumbnailStep() {
 
 void FilmstripTreeVC::EndThumbnailPass() {
   m_thumbnailNodes.reset();
+  // The rows the pass was for mostly have their pictures now.
+  std::size_t still = 0;
+  for (const std::uint32_t i : m_temporaryRows) {
+    if (i < m_rows.size() && m_rows[i].item->imageIsTemporary()) m_temporaryRows[still++] = i;
+  }
+  m_temporaryRows.resize(still);
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   // The pictures of nodes gone are kept for an undo that brings them back, within a bound.
@@ -650,7 +972,9 @@ FilmstripTreeVC::UuidList FilmstripTreeVC::selectedItemsByDocument() const {
 void FilmstripTreeVC::bumpSelectionStates() {
   if (m_outlineView == nullptr) return;
   const UuidList selected = selectedItemsByDocument();
-  for (Row& row : m_rows) row.selected = Contains(selected, row.uuid);
+  std::vector<std::uint8_t> rows(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) rows[i] = Contains(selected, m_rows[i].uuid) ? 1 : 0;
+  SetRowsSelected(rows);
   ShowRowSelection();
 }
 

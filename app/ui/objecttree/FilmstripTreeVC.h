@@ -29,12 +29,12 @@
 #include <QWidget>
 
 #include "core/Scheduler.h"
+#include "draw/Node.h"
 #include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Uuid.h"
 #include "ui/objecttree/FilmstripTreeItem.h"
 
 namespace KyvSoftware::RorodIdev {
-class CNode;
 class IDocument;
 class IFilmstripItemCache;
 class IFilmstripItemGenerator;
@@ -152,10 +152,23 @@ class FilmstripTreeVC {
     std::size_t row;
     const CNode* node;
   };
+  // The rows of a top-level child of the drawing as the last reading found them: `rows`
+  // from `firstRow` on.
+  struct Top {
+    std::uint32_t firstRow;
+    std::uint32_t rows;
+  };
+  // What a reading found besides the rows: every child of the root with its rows, and
+  // whether every node below the root has a row (else the tops are of no use).
+  struct TopsRead {
+    std::vector<const CNode*> nodes;
+    std::vector<Top> tops;
+    bool plain = true;
+  };
 
   void viewDidLoad();
   // The rows the drawing asks for now, without items.
-  std::vector<Row> ReadRows() const;
+  std::vector<Row> ReadRows(TopsRead& tops) const;
   static RowKind KindOf(const CNode& node);
   // The walk both read the drawing by: pre-order, first child first. A group or path has a
   // row when its parent is the root or has one; nodes of other kinds and everything below
@@ -164,7 +177,9 @@ class FilmstripTreeVC {
   static constexpr std::int32_t kNoRow = -2;
   static constexpr std::int32_t kEndWalk = -3;
   template <class Visit>
-  bool WalkRows(std::size_t expected, std::vector<const UUID*>& selected, Visit&& visit) const;
+  bool WalkRows(std::size_t expected, std::vector<const UUID*>& selected, TopsRead& tops, Visit&& visit) const;
+  // Each top's count of rows, the rows read being `rows`.
+  static void CountTopRows(TopsRead& tops, std::size_t rows);
   // selectAt(i) for each of count rows not yet selected whose UUID uuidAt(i) a selected
   // node has.
   template <class UuidAt, class SelectedAt, class SelectAt>
@@ -172,13 +187,31 @@ class FilmstripTreeVC {
                                 SelectedAt selectedAt, SelectAt selectAt);
   // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
   // the rows whose values changed and each row's selection as ReadRows would read them.
-  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected) const;
+  bool SameShape(std::vector<ValueChange>& changes, std::vector<std::uint8_t>& selected, TopsRead& tops) const;
+  // As SameShape, reading only the children the root names as written since the last
+  // reading: each one's rows and, for them alone, their selection as (row, selected).
+  // False where that cannot tell, and the whole drawing is to be read.
+  bool SameShapeOfWritten(const CNode& root, std::vector<ValueChange>& changes,
+                          std::vector<std::pair<std::uint32_t, bool>>& selection);
+  // The rows' selection set to what a reading found.
+  void SetRowsSelected(const std::vector<std::uint8_t>& selected);
+  void SetRowSelected(std::uint32_t row, bool selected);
+  // The reading's tops kept, and the mark of the root from which the next asks what was
+  // written.
+  void KeepReading(const CNode& root, TopsRead tops);
+  // The first row of each UUID among m_rows, and whether two share one.
+  void IndexRowUuids();
+  // The row index plus one of the first row with the UUID, 0 for none.
+  std::uint32_t FirstRowOf(const UUID& uuid) const;
   // New items for the rows read.
   void Rebuild(std::vector<Row> rows);
   // Rows of the shape shown: the changed ones take their nodes' values.
   void UpdateValues(const std::vector<ValueChange>& changes);
   // A new root item over the top-level rows' items.
   std::shared_ptr<FilmstripTreeItem> TopLevelRoot() const;
+  // A new root item taking the children of the one shown, which are the top-level rows'
+  // items.
+  void RenewRoot();
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
   void SelectRows();
@@ -194,20 +227,42 @@ class FilmstripTreeVC {
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
   std::vector<Row> m_rows;
-  // The last reading that found the rows shown: the root read, its generation and flags
-  // then, and each row's selection as read.
+  // The last reading, which found the rows shown and their selection: the root read, its
+  // generation, flags and UUID then.
   struct LastReading {
     const CNode* root;
     std::uint64_t generation;
     std::uint32_t rootFlags;
-    std::vector<std::uint8_t> selected;
+    UUID rootUuid;
   };
   std::optional<LastReading> m_lastReading;
+  // The root's children as the last reading found them, in order (their addresses, only
+  // to be matched against the root's list), while every node below the root has a row; and
+  // the root's mark then.
+  std::vector<const CNode*> m_topNodes;
+  std::vector<Top> m_tops;
+  bool m_topsPlain = false;
+  CNode::ChildrenMark m_mark;
+  // Open-addressed by UUID: the first row of each plus one, 0 where free; made for the
+  // rows of each rebuild (the rows of a reading of the same shape have the same UUIDs).
+  std::vector<std::uint32_t> m_firstRowOfUuid;
+  bool m_rowUuidsIndexed = false;
+  bool m_rowUuidsShared = false;
+  // The selected rows, ascending; m_selectionVersion moves on with every change of a
+  // row's selection.
+  std::vector<std::uint32_t> m_selectedRows;
+  std::uint64_t m_selectionVersion = 0;
+  // Every row whose item may be a stand-in (some more, some twice).
+  std::vector<std::uint32_t> m_temporaryRows;
   // While the outline is made anew: its expansions wait for the selection shown after.
   bool m_rebuilding = false;
   // The items of the thumbnail pass in the order they are drawn, the next one at
   // m_nextThumbnail.
-  std::vector<std::weak_ptr<FilmstripTreeItemLX>> m_thumbnailQueue;
+  struct Queued {
+    std::weak_ptr<FilmstripTreeItemLX> item;
+    std::uint32_t row;
+  };
+  std::vector<Queued> m_thumbnailQueue;
   std::size_t m_nextThumbnail = 0;
   struct UuidHash {
     std::size_t operator()(const UUID& uuid) const;
@@ -218,6 +273,9 @@ class FilmstripTreeVC {
   // walk of the drawing.
   using ThumbnailNodes = std::unordered_map<UUID, const CNode*, UuidHash>;
   ThumbnailNodes FindThumbnailNodes(std::size_t from) const;
+  // The same from the rows' places, while the last reading is of the drawing as it is and
+  // each UUID has one node (or the root and one node); false otherwise.
+  bool FindThumbnailNodesByRows(const CNode& root, std::size_t from, ThumbnailNodes& nodes) const;
   std::optional<ThumbnailNodes> m_thumbnailNodes;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
@@ -233,7 +291,7 @@ class FilmstripTreeVC {
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   // The rows' selection as last shown, and the outline's state then.
   struct SelectionShown {
-    std::vector<std::uint8_t> rows;
+    std::uint64_t version = 0;
     std::uint64_t state = 0;
   };
   std::optional<SelectionShown> m_selectionShown;

@@ -1422,6 +1422,175 @@ TEST_F(FilmstripTreeTest, AfterEveryKindOfEditTheOutlineShowsWhatAFreshReadingOf
   }
 }
 
+// Most notices read only the children the drawing names as written since the last one:
+// after every kind of edit, in any order, the outline shows what a fresh reading shows, and
+// after a pass every row the picture of its node.
+TEST_F(FilmstripTreeTest, AfterRandomEditsOfEveryKindTheOutlineShowsWhatAFreshReadingShows) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  PutSquares(drawing, 40);
+  const auto root = [&]() -> RI::CRoot& { return *drawing.RootNode()->Get(); };
+  const auto kids = [&] { return root().GetKids().size(); };
+  const auto nth = [&](std::size_t i) -> RI::CNode& {
+    return **std::next(std::as_const(root()).GetKids().begin(), static_cast<long>(i));
+  };
+  const auto everyNode = [&] {
+    std::vector<RI::CNode*> nodes;
+    for (RI::CNode& node : RI::NodeRange(static_cast<RI::CNode&>(root())))
+      if (&node != &root()) nodes.push_back(&node);
+    return nodes;
+  };
+  const auto notice = [&](RI::EDocumentChangeFlag flag) {
+    RI::g_ntfyDocumentDidChange.Notify(&drawing, RI::DocumentChangeFlags{flag}, nullptr);
+  };
+  std::mt19937 random(19);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const auto selectSome = [&] {
+    std::vector<unsigned> indices;
+    const std::size_t count = 1 + pick(3);
+    for (std::size_t k = 0; k < count; ++k) indices.push_back(static_cast<unsigned>(pick(everyNode().size())));
+    drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+    drawing.Selection()->SelectByIndices(indices);
+    notice(RI::EDocumentChangeFlag::Selection);
+  };
+  int made = 0;
+  FilmstripOutlineView& outline = Outline(*document);
+  for (int step = 0; step < 240; ++step) {
+    std::string what;
+    switch (random() % 14) {
+      case 0:
+      case 1:
+        what = "a move of the selection";
+        selectSome();
+        drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                            {"undo.move_selected", "Move Selected"});
+        break;
+      case 2: {
+        what = "a node's flag";
+        const std::vector<RI::CNode*> nodes = everyNode();
+        nodes[pick(nodes.size())]->ToggleFlags(RI::kNodeSelected);
+        notice(RI::EDocumentChangeFlag::Selection);
+        break;
+      }
+      case 3:
+        what = "a selection by indices";
+        selectSome();
+        break;
+      case 4:
+        what = "an insert";
+        drawing.Editing()->AddNewNodes({Path(static_cast<float>(10 * made), 900, L"n"), Path(0, 1000, L"m")},
+                                       {"undo.insert", "Insert"});
+        ++made;
+        break;
+      case 5:
+        what = "a delete";
+        selectSome();
+        drawing.Selection()->Delete(RI::EDryRun::Perform);
+        break;
+      case 6:
+        what = "two children swapped";
+        if (kids() > 2) {
+          const std::size_t a = pick(kids()), b = pick(kids());
+          std::swap(*std::next(root().GetKids().begin(), static_cast<long>(a)),
+                    *std::next(root().GetKids().begin(), static_cast<long>(b)));
+        }
+        notice(RI::EDocumentChangeFlag::Objects);
+        break;
+      case 7:
+        what = "a group";
+        selectSome();
+        drawing.Selection()->Group(RI::EDryRun::Perform);
+        break;
+      case 8:
+        what = "an ungroup";
+        selectSome();
+        drawing.Selection()->Ungroup(RI::EDryRun::Perform);
+        break;
+      case 9:
+        what = "an undo";
+        document->undo();
+        if (random() % 3 == 0) {
+          what = "an undo and its redo";
+          document->redo();
+        }
+        break;
+      case 10: {
+        const std::vector<RI::CNode*> nodes = everyNode();
+        RI::CNode& node = *nodes[pick(nodes.size())];
+        if (random() % 2 == 0) {
+          what = "a name";
+          node.SetName(L"r" + std::to_wstring(step));
+        } else {
+          what = "a change counter";
+          RI::CNode::IncrementChangeIDDeep(node, true);
+        }
+        notice(RI::EDocumentChangeFlag::Objects);
+        break;
+      }
+      case 11: {
+        what = "a row opened or closed";
+        const int rows = outline.numberOfRows();
+        if (rows == 0) break;
+        const QModelIndex index = outline.outlineModel().indexForItem(outline.itemAtRow(static_cast<int>(pick(rows))));
+        if (outline.isExpanded(index)) {
+          outline.collapse(index);
+        } else {
+          outline.expand(index);
+        }
+        break;
+      }
+      case 12: {
+        const std::vector<RI::CNode*> nodes = everyNode();
+        if (random() % 3 == 0) {
+          what = "the root's flag";
+          root().ToggleFlags(RI::kNodeSelected);
+        } else if (random() % 2 == 0) {
+          what = "a UUID of another node";
+          nodes[pick(nodes.size())]->SetUuid(nodes[pick(nodes.size())]->GetUuid());
+        } else {
+          what = "a top-level child's UUID the root's";
+          nth(pick(kids())).SetUuid(root().GetUuid());
+        }
+        notice(RI::EDocumentChangeFlag::Selection);
+        break;
+      }
+      default:
+        what = "a new UUID for every node sharing one";
+        for (RI::CNode* node : everyNode()) {
+          for (RI::CNode* other : everyNode())
+            if (other != node && other->GetUuid() == node->GetUuid()) node->SetUuid(RI::CNode::CreateNewUuid());
+        }
+        notice(RI::EDocumentChangeFlag::Objects);
+        break;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+    // Rows are opened by UUID: where nodes share one, the fresh outline opens all their rows.
+    std::set<KyvSoftware::UUID> uuids{root().GetUuid()};
+    bool shared = false;
+    for (const RI::CNode* node : everyNode()) shared |= !uuids.insert(node->GetUuid()).second;
+    const auto shown = [shared](FilmstripTreeVC& tree) {
+      std::vector<std::string> lines = Shown(tree);
+      for (std::string& line : lines)
+        if (shared && line.size() > 5 && line.compare(line.size() - 5, 5, " open") == 0) line.resize(line.size() - 5);
+      return lines;
+    };
+    FilmstripTreeVC fresh;
+    fresh.setIDocument(&drawing);
+    fresh.view();
+    const FilmstripTreeVC::UuidList expanded = Tree(*document).expandedItems();
+    fresh.expandItems(&expanded);
+    ASSERT_EQ(shown(Tree(*document)), shown(fresh));
+    ASSERT_EQ(Tree(*document).selectedItemsByRows(), fresh.selectedItemsByRows());
+    // A thumbnail is kept by its node's UUID and change counter: nodes sharing both share it.
+    if (step % 12 == 11 && !shared) {
+      scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+      for (int k = 0; k < 200 && scheduler_.Pending() != 0; ++k) scheduler_.Advance(0.0);
+      ASSERT_TRUE(PicturesAreFresh(outline, root()));
+    }
+  }
+}
+
 // A row shows the picture of the first node in a walk from the root with its UUID, wherever
 // that node stands and whichever kind it is; nodes of their own UUID show their own.
 TEST_F(FilmstripTreeTest, ARowShowsThePictureOfTheFirstNodeWithItsUuid) {
