@@ -143,12 +143,17 @@ void ReserveForCaches(const std::vector<const MyObject*>& objects, IEmbSubDesign
   }
   plain->Reserve(total);
   // The room is fresh memory the joins then write stitch by stitch on one thread: the
-  // system's clearing of its pages is had on the cores first.
+  // system's clearing of its pages is had on the cores first, from a few hundred kilobytes
+  // on (a few megabytes faulted in page by page on the calling thread cost it more than
+  // the copying).
   const std::vector<CEmbStitch>& stitches = plain->Stitches();
   auto* room = const_cast<CEmbStitch*>(stitches.data()) + stitches.size();
   const std::size_t bytes = (stitches.capacity() - stitches.size()) * sizeof(CEmbStitch);
   KyvSoftware::AdviseLargePages(room, bytes);
-  KyvSoftware::FaultInOnCores(room, bytes);
+  constexpr std::size_t kLeastPiece = std::size_t{256} << 10;
+  if (bytes >= kLeastPiece)
+    KyvSoftware::FaultInOnCores(room, bytes,
+                                std::max(kLeastPiece, bytes / (2 * KyvSoftware::WorkPool::Shared().Threads())));
 }
 
 template <class Iterator>

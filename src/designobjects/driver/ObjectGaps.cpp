@@ -69,7 +69,7 @@ void TieToward(IEmbSubDesign& design, const Stitches& stitches, const PointI& fr
                double tieLength) {
   for (const CEmbStitch& stitch : stitches) {
     if (DistanceBetween2Points(from, stitch.position) >= tieLength) {
-      if (auto tie = MakeAddDirectionalTieOffFunc(&design, stitch.position, tieLength)) tie(design);
+      AddDirectionalTieOff(design, stitch.position, tieLength);
       return;
     }
   }
@@ -267,9 +267,7 @@ bool AddTieAndTrim(IEmbSubDesign& design, bool ties, double tieLength, bool trim
       }
       return IEmbSubDesign::VisitContinuation::Continue;
     });
-    if (target.has_value()) {
-      if (auto tie = MakeAddDirectionalTieOffFunc(&design, *target, tieLength)) tie(design);
-    }
+    if (target.has_value()) AddDirectionalTieOff(design, *target, tieLength);
   }
   if (trim) {
     CEmbStitch trimStitch = *last;
@@ -279,30 +277,51 @@ bool AddTieAndTrim(IEmbSubDesign& design, bool ties, double tieLength, bool trim
   return true;
 }
 
-std::function<void(IEmbSubDesign&)> MakeAddDirectionalTieOffFunc(const IEmbSubDesign* design,
-                                                                 PointI target, double length) {
-  if (design == nullptr) return {};
-  const auto last = LastStitch(*design);
-  if (!last.has_value() || last->position == target) return {};
-  const PointI from = last->position;
+namespace {
+
+// The tie-off's three steps toward target, as offsets from where it starts.
+void TieOffOffsets(const PointI& from, const PointI& target, double length, PointI (&offsets)[3]) {
   const double d = DistanceBetween2Points(from, target);
   const double dx = static_cast<double>(target.x) - from.x;
   const double dy = static_cast<double>(target.y) - from.y;
-  PointI offsets[3];
   const double factors[3] = {1.0, 0.25, 0.75};
   for (int i = 0; i < 3; ++i) {
     offsets[i] = {RoundHalfAwayFromZero(factors[i] * length * dx / d),
                   RoundHalfAwayFromZero(factors[i] * length * dy / d)};
   }
+}
+
+void AddTieOffStitches(IEmbSubDesign& out, const CEmbStitch& anchor, const PointI (&offsets)[3]) {
+  for (const PointI& offset : {offsets[0], offsets[1], offsets[2], PointI{0, 0}}) {
+    CEmbStitch stitch = anchor;
+    stitch.position = {anchor.position.x + offset.x, anchor.position.y + offset.y};
+    stitch.type = EmbStitchType::Normal;
+    out.AddStitch(std::move(stitch));
+  }
+}
+
+}  // namespace
+
+std::function<void(IEmbSubDesign&)> MakeAddDirectionalTieOffFunc(const IEmbSubDesign* design,
+                                                                 PointI target, double length) {
+  if (design == nullptr) return {};
+  const auto last = LastStitch(*design);
+  if (!last.has_value() || last->position == target) return {};
+  PointI offsets[3];
+  TieOffOffsets(last->position, target, length, offsets);
   return [anchor = *last, offsets0 = offsets[0], offsets1 = offsets[1],
           offsets2 = offsets[2]](IEmbSubDesign& out) {
-    for (const PointI& offset : {offsets0, offsets1, offsets2, PointI{0, 0}}) {
-      CEmbStitch stitch = anchor;
-      stitch.position = {anchor.position.x + offset.x, anchor.position.y + offset.y};
-      stitch.type = EmbStitchType::Normal;
-      out.AddStitch(std::move(stitch));
-    }
+    AddTieOffStitches(out, anchor, {offsets0, offsets1, offsets2});
   };
+}
+
+bool AddDirectionalTieOff(IEmbSubDesign& design, PointI target, double length) {
+  const auto last = LastStitch(design);
+  if (!last.has_value() || last->position == target) return false;
+  PointI offsets[3];
+  TieOffOffsets(last->position, target, length, offsets);
+  AddTieOffStitches(design, *last, offsets);
+  return true;
 }
 
 }  // namespace ShapeListObjects

@@ -66,5 +66,8 @@ bool AddTieAndTrim(IEmbSubDesign& design, bool ties, double tieLength, bool trim
 // design, no stitch, or L lies on target.
 std::function<void(IEmbSubDesign&)> MakeAddDirectionalTieOffFunc(const IEmbSubDesign* design,
                                                                  PointI target, double length);
+// The same four stitches added to the design at once; false, nothing added, where the
+// function would be empty.
+bool AddDirectionalTieOff(IEmbSubDesign& design, PointI target, double length);
 
 }  // namespace ShapeListObjects

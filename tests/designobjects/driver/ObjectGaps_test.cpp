@@ -146,6 +146,46 @@ TEST(DirectionalTieOff, NoTieWithoutADirection) {
   EXPECT_FALSE(MakeAddDirectionalTieOffFunc(&design, {10, 0}, 8.0));
 }
 
+// Random last stitches (every type and flag, some with a payload) and targets at every
+// direction and distance, the target on the last stitch included, lengths from below one
+// to past the target: added at once, the tie-off is the stitches the function adds.
+TEST(DirectionalTieOff, AddedAtOnceAsTheFunctionAddsIt) {
+  const EmbStitchType types[] = {EmbStitchType::Normal, EmbStitchType::ColourChange, EmbStitchType::Stop,
+                                 EmbStitchType::Trim, EmbStitchType::Applique};
+  std::mt19937 random(180);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE(trial);
+    const int reach = trial % 4 == 0 ? 3 : trial % 4 == 1 ? 40 : 100000;
+    const PointI at{pick(2 * reach + 1) - reach, pick(2 * reach + 1) - reach};
+    const PointI target = pick(8) == 0 ? at : PointI{at.x + pick(2 * reach + 1) - reach, at.y + pick(2 * reach + 1) - reach};
+    const double length = trial % 5 == 0 ? 0.5 + pick(4) / 4.0 : 1.0 + pick(400) / 4.0;
+    CEmbStitch last(at, types[pick(5)], pick(2) == 0, pick(2) == 0);
+    if (pick(3) == 0) last.payload = std::make_unique<StopData>("note " + std::to_string(trial));
+    CEmbSubDesign viaFunction;
+    CEmbSubDesign direct;
+    if (pick(4) != 0) {
+      const CEmbStitch before = Stitch(pick(50), pick(50));
+      for (CEmbSubDesign* design : {&viaFunction, &direct}) {
+        design->AddStitch(before);
+        design->AddStitch(last);
+      }
+    }
+    const auto tie = MakeAddDirectionalTieOffFunc(&viaFunction, target, length);
+    if (tie) tie(viaFunction);
+    EXPECT_EQ(AddDirectionalTieOff(direct, target, length), static_cast<bool>(tie));
+    const auto described = [](const CEmbSubDesign& design) {
+      std::vector<std::pair<V, std::string>> out;
+      for (const CEmbStitch& s : StitchesOf(design)) {
+        const auto* stop = dynamic_cast<const StopData*>(s.payload.get());
+        out.emplace_back(ValueOf(s), stop != nullptr ? stop->text : s.payload ? "?" : "");
+      }
+      return out;
+    };
+    ASSERT_EQ(described(direct), described(viaFunction));
+  }
+}
+
 TEST(AddTieAndTrim, TiesOffTowardTheNewestStitchFarEnoughThenTrims) {
   CEmbSubDesign design = Design({Colour(0), Stitch(50), Stitch(100), Stitch(104)});
   EXPECT_TRUE(AddTieAndTrim(design, true, 8.0, true));
