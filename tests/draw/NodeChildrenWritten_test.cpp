@@ -13,28 +13,15 @@
 #include "draw/Node.h"
 #include "draw/Root.h"
 #include "draw/SameSubtree.h"
+#include "draw/SquaresAndSeeds.h"
 
 namespace node_children_written_test {
 
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
-// A copy: no curve list of it was ever handed out to be written.
-std::shared_ptr<CNode> Square(float x) {
-  std::unique_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
-  const PointF points[4] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
-  const int corners[4] = {1, 1, 1, 1};
-  path->AddCurve(points, corners, 4);
-  return path->Clone();
-}
-
-struct Random {
-  std::uint32_t seed;
-  std::size_t Below(std::size_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return n == 0 ? 0 : static_cast<std::size_t>((seed >> 8) % n);
-  }
-};
+using squares_and_seeds::Random;
+using squares_and_seeds::Square;
 
 // A child as it was at a mark: compared afterwards with what it is.
 struct Seen {
