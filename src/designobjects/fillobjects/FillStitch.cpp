@@ -79,6 +79,30 @@ struct SplitScratch {
   std::size_t HeldBytes() const { return (points.capacity() + after.capacity()) * sizeof(PointI); }
 };
 
+// The fill's needle points moved by shift into rows, split after the first where asked and
+// every point has its maximum (a plan short of them keeps the plain form and its error).
+// The moved points are only read once, for the split: they stay on the thread.
+template <class Rows>
+void MoveNeedlePoints(const FillShape& fill, PointI shift, bool split, Rows& rows) {
+  if (split && fill.needleMaxLengths.size() >= fill.needlePoints.size()) {
+    const KyvSoftware::ThreadScratch<SplitScratch> scratch;
+    std::vector<PointI>& points = scratch->points;
+    std::vector<PointI>& after = scratch->after;
+    points.clear();
+    after.clear();
+    for (const PointI& p : fill.needlePoints) points.push_back(Add(p, shift));
+    CStitchManager::SplitPointSetAfterFirst(points.data(), fill.needleMaxLengths.data(), points.size(), after);
+    rows.split = true;
+    rows.first = points.front();
+    rows.firstMaxLength = fill.needleMaxLengths.front();
+    rows.afterFirst.assign(after.begin(), after.end());
+    return;
+  }
+  rows.points.reserve(fill.needlePoints.size());
+  for (const PointI& p : fill.needlePoints) rows.points.push_back(Add(p, shift));
+  rows.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
+}
+
 int UnderlaySpacing(std::uint32_t type) {
   switch (type) {
     case 2:
@@ -403,24 +427,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy, bool s
 
     const PointI shift = Sub(joint, fill.RotateStartPoint());
     UnderlayPlan::Rows rows;
-    if (split && fill.needleMaxLengths.size() >= fill.needlePoints.size()) {
-      const KyvSoftware::ThreadScratch<SplitScratch> scratch;
-      std::vector<PointI>& points = scratch->points;
-      std::vector<PointI>& after = scratch->after;
-      points.clear();
-      after.clear();
-      for (const PointI& p : fill.needlePoints) points.push_back(Add(p, shift));
-      CStitchManager::SplitPointSetAfterFirst(points.data(), fill.needleMaxLengths.data(), points.size(), after);
-      rows.split = true;
-      rows.first = points.front();
-      rows.firstMaxLength = fill.needleMaxLengths.front();
-      rows.afterFirst.assign(after.begin(), after.end());
-      plan.shapes.push_back(std::move(rows));
-      continue;
-    }
-    rows.points.reserve(fill.needlePoints.size());
-    for (const PointI& p : fill.needlePoints) rows.points.push_back(Add(p, shift));
-    rows.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
+    MoveNeedlePoints(fill, shift, split, rows);
     plan.shapes.push_back(std::move(rows));
   }
   return plan;
@@ -480,24 +487,7 @@ SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy, boo
   plan.outcome = NormalPlan::Sewn;
   if (fill.needleMaxLengths.empty() || fill.needlePoints.empty()) return plan;
   const PointI offset = Sub(start, fill.RotateStartPoint());
-  if (split && fill.needleMaxLengths.size() >= fill.needlePoints.size()) {
-    // The moved points are only read once, for the split: they stay on the thread.
-    const KyvSoftware::ThreadScratch<SplitScratch> scratch;
-    std::vector<PointI>& points = scratch->points;
-    std::vector<PointI>& after = scratch->after;
-    points.clear();
-    after.clear();
-    for (const PointI& p : fill.needlePoints) points.push_back(Add(p, offset));
-    CStitchManager::SplitPointSetAfterFirst(points.data(), fill.needleMaxLengths.data(), points.size(), after);
-    plan.split = true;
-    plan.first = points.front();
-    plan.firstMaxLength = fill.needleMaxLengths.front();
-    plan.afterFirst.assign(after.begin(), after.end());
-    return plan;
-  }
-  plan.points.reserve(fill.needlePoints.size());
-  for (const PointI& p : fill.needlePoints) plan.points.push_back(Add(p, offset));
-  plan.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
+  MoveNeedlePoints(fill, offset, split, plan);
   return plan;
 }
 
