@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
+#if defined(FYX_JEMALLOC)
+#include <jemalloc/jemalloc.h>
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -24,8 +24,10 @@ thread_local int t_keeping = 0;
 thread_local int t_keepingOnEveryPool = 0;
 
 void ReturnNow() noexcept {
-#if defined(__GLIBC__)
-  (void)malloc_trim(0);
+#if defined(FYX_JEMALLOC)
+  // Every arena's free pages at once; left alone, they would go over seconds.
+  static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below stands for every arena");
+  (void)mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
 #endif
 }
 
@@ -102,9 +104,9 @@ void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_DONTNEED)
   // A few milliseconds of the kernel's work each: the longest another thread waits.
   constexpr std::size_t kSlice = std::size_t{8} << 20;
-  // glibc maps every block of this size or more on its own and unmaps it when freed; a
-  // smaller one may sit in its heap, which keeps the pages for the next block: dropped
-  // here, they would be faulted in and cleared again.
+  // A block of this size or more goes back to the system in one piece once freed (glibc
+  // unmaps it; jemalloc purges it at the next return, or within seconds); a smaller one
+  // may stay for the next block, whose pages dropped here would be faulted in again.
   constexpr std::size_t kAlwaysMapped = (std::size_t{4} << 20) * sizeof(long);
   if (data == nullptr || bytes < kAlwaysMapped) return;
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -1,9 +1,6 @@
 #include "fundamentals/WorkPool.h"
 
 #include <sched.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -169,19 +166,8 @@ std::unique_ptr<WorkPool> g_shared;
 
 }  // namespace
 
-// Each thread that allocates at once would take an arena of the allocator of its own,
-// where what it frees stays for it alone: the pool's work on many cores would then hold
-// more memory at its peak than on one. Two arenas keep that peak and cost no time.
-void LimitAllocatorArenas() {
-#if defined(__GLIBC__)
-  static const bool limited = mallopt(M_ARENA_MAX, 2) == 1;
-  (void)limited;
-#endif
-}
-
 WorkPool& WorkPool::Shared() {
   std::lock_guard<std::mutex> guard(g_sharedLock);
-  LimitAllocatorArenas();
   if (!g_shared) g_shared = std::make_unique<WorkPool>(CoresAvailable());
   return *g_shared;
 }

@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include "fundamentals/WorkPool.h"
 
@@ -68,6 +73,30 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
 #define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
 #endif
 #endif
+
+// Outside the sanitizers' builds every program allocates through jemalloc, whose arenas a
+// return purges: the thread's count of bytes allocated there grows by a block allocated.
+TEST(ProgramAllocator, AllocationsGoThroughJemalloc) {
+#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator serves the program";
+#elif defined(__linux__)
+  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+  const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+  ASSERT_NE(mallctl, nullptr) << "jemalloc is not in the program";
+  std::uint64_t before = 0, after = 0;
+  std::size_t size = sizeof(before);
+  ASSERT_EQ(mallctl("thread.allocated", &before, &size, nullptr, 0), 0);
+  // Called through a pointer the compiler cannot see through, so the pair stays.
+  void* (*volatile allocate)(std::size_t) = std::malloc;
+  void* block = allocate(std::size_t{1} << 20);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(mallctl("thread.allocated", &after, &size, nullptr, 0), 0);
+  std::free(block);
+  EXPECT_GE(after - before, std::uint64_t{1} << 20);
+#else
+  GTEST_SKIP() << "jemalloc serves the programs on Linux";
+#endif
+}
 
 TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
