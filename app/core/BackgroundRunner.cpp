@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "fundamentals/FreeMemory.h"
+
 namespace Runtime {
 
 namespace {
@@ -31,6 +33,14 @@ void CountOut() {
   const std::lock_guard<std::mutex> guard(threads.lock);
   --threads.running;
   threads.done.notify_all();
+}
+
+// The allocator would keep what a large object held until it next allocates, which an
+// idle window may not do for long: it goes back to the system at once.
+void LetGo(std::vector<std::shared_ptr<void>>& released) {
+  if (released.empty()) return;
+  released.clear();
+  KyvSoftware::ReturnFreeMemory();
 }
 
 std::thread StartSystemThread(std::function<void()> function) { return std::thread(std::move(function)); }
@@ -106,7 +116,7 @@ void BackgroundRunner::RunHere() {
     pending = std::exchange(m_shared->pending, Pending{});
     released.swap(m_shared->released);
   }
-  released.clear();
+  LetGo(released);
   RunJob(pending);
 }
 
@@ -146,7 +156,7 @@ void BackgroundRunner::Run(const std::shared_ptr<Shared>& shared) {
       stop = shared->stop;
       if (!stop) pending = std::exchange(shared->pending, Pending{});
     }
-    released.clear();
+    LetGo(released);
     if (stop) break;
     RunJob(pending);
   }
