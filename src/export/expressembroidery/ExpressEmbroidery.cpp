@@ -473,6 +473,8 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
       holdObjects();
     else
       LetGoOnCores(list);
+    // What a layer freed would otherwise stay beside the next layer's work.
+    if (&layer != &bitmaps.layers.back()) ReturnFreeMemory();
   }
   // The layers' work on the cores leaves freed memory in every thread's pool: it goes
   // back before the clean-up and the preview, which the run's peak would otherwise hold too.
