@@ -15,11 +15,13 @@
 #include <dlfcn.h>
 #endif
 
+#include "fundamentals/ResidentMemory.h"
 #include "fundamentals/WorkPool.h"
 
 namespace free_memory_test {
 
 using namespace KyvSoftware;
+using resident_memory::ResidentPages;
 
 namespace {
 
@@ -38,16 +40,6 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
   return changed;
 }
 
-// The pages of the process in memory, from the system's account of it; 0 where it has none.
-[[maybe_unused]] std::size_t ResidentPages() {
-  std::size_t size = 0, resident = 0;
-  FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) return 0;
-  const bool read = std::fscanf(file, "%zu %zu", &size, &resident) == 2;
-  std::fclose(file);
-  return read ? resident : 0;
-}
-
 // 64 MiB in blocks the allocator keeps in its heap, all but one in 64 freed again: the
 // heap cannot shrink past the ones kept, so only a return hands the pages between back.
 [[maybe_unused]] std::vector<std::unique_ptr<char[]>> HeapWithHoles() {
@@ -63,21 +55,10 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
 
 }  // namespace
 
-// Aside, the call comes back before the memory is back; once Wait returns it is, as after
-// a call in place. Nested, the inner one's calls are its own, and after both the calls
-// return the memory in place again.
-#if defined(__SANITIZE_ADDRESS__)
-#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
-#endif
-#endif
-
 // Outside the sanitizers' builds every program allocates through jemalloc, whose arenas a
 // return purges: the thread's count of bytes allocated there grows by a block allocated.
 TEST(ProgramAllocator, AllocationsGoThroughJemalloc) {
-#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator serves the program";
 #elif defined(__linux__)
   using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
@@ -98,8 +79,11 @@ TEST(ProgramAllocator, AllocationsGoThroughJemalloc) {
 #endif
 }
 
+// Aside, the call comes back before the memory is back; once Wait returns it is, as after
+// a call in place. Nested, the inner one's calls are its own, and after both the calls
+// return the memory in place again.
 TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
-#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
 #elif defined(__GLIBC__) && defined(__linux__)
   const SharedThreadsScope pool(4);
@@ -129,7 +113,7 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #endif
 }
 
-#if defined(__GLIBC__) && defined(__linux__) && !defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+#if defined(__GLIBC__) && defined(__linux__) && !defined(FYX_TEST_SANITIZER_ALLOCATOR)
 // On a pool of the given threads, whether a return while a Keeping lives leaves the free
 // memory where it is; once the keeping has ended, a return hands it back as ever.
 template <class Keeping>
@@ -159,7 +143,7 @@ void ExpectReturnWhileKept(unsigned threads, bool stays) {
 // Kept on a pool of one thread, the free memory stays where it is; on more threads, or
 // once the keeping has ended, it goes back as ever.
 TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
-#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
 #elif defined(__GLIBC__) && defined(__linux__)
   for (const unsigned threads : {1u, 4u}) ExpectReturnWhileKept<KeepFreeMemoryOnOneThread>(threads, threads == 1);
@@ -171,7 +155,7 @@ TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
 // Kept, the free memory stays where it is on a pool of one thread and of four; once the
 // keeping has ended it goes back as ever.
 TEST(KeepFreeMemory, OnEveryPoolTheMemoryStaysUntilTheKeepingEnds) {
-#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
 #elif defined(__GLIBC__) && defined(__linux__)
   for (const unsigned threads : {1u, 4u}) ExpectReturnWhileKept<KeepFreeMemory>(threads, true);
@@ -213,7 +197,7 @@ TEST(ReturnFreeMemoryAfter, TheReleaseRunsOnceBeforeTheReturnOnTheReturnsThread)
       EXPECT_EQ(runs.load(), 2);
     }
   }
-#if !defined(FREE_MEMORY_TEST_OWN_ALLOCATOR) && defined(__GLIBC__) && defined(__linux__)
+#if !defined(FYX_TEST_SANITIZER_ALLOCATOR) && defined(__GLIBC__) && defined(__linux__)
   // 64 MiB in blocks kept in the heap, all but one in 64 freed by the release: only a
   // return after it hands their pages back.
   const SharedThreadsScope pool(4);

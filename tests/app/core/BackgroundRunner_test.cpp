@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +13,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "fundamentals/ResidentMemory.h"
 
 namespace background_runner_test {
 
@@ -31,24 +32,6 @@ bool WaitEndsWithin(std::chrono::milliseconds time, void (*wait)()) {
 }
 
 bool ExitWaitEndsWithin(std::chrono::milliseconds time) { return WaitEndsWithin(time, Runtime::WaitForAllRunners); }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BACKGROUND_RUNNER_TEST_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BACKGROUND_RUNNER_TEST_OWN_ALLOCATOR 1
-#endif
-#endif
-
-// The pages of the process in memory, from the system's account of it; 0 where it has none.
-[[maybe_unused]] std::size_t ResidentPages() {
-  std::size_t size = 0, resident = 0;
-  FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) return 0;
-  const bool read = std::fscanf(file, "%zu %zu", &size, &resident) == 2;
-  std::fclose(file);
-  return read ? resident : 0;
-}
 
 TEST(BackgroundRunner, AJobThatThrowsIsToldWhyAndTheThreadRunsTheNextOne) {
   struct Case {
@@ -102,7 +85,7 @@ TEST(BackgroundRunner, WithoutAThreadTheJobRunsWhereItWasAskedAndTheExitWaitsFor
 // What a released object held goes back to the system once the thread has let it go, also
 // where nothing is allocated afterwards: 64 MiB in small blocks, each touched.
 TEST(BackgroundRunner, WhatAReleaseLetsGoGoesBackToTheSystem) {
-#if defined(BACKGROUND_RUNNER_TEST_OWN_ALLOCATOR) || !defined(__linux__)
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR) || !defined(__linux__)
   GTEST_SKIP() << "the memory is the sanitizer's allocator's";
 #else
   const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
@@ -112,14 +95,14 @@ TEST(BackgroundRunner, WhatAReleaseLetsGoGoesBackToTheSystem) {
     for (int k = 0; k < 4096; k += 512) blocks->back()[k] = 1;
   }
   Runtime::BackgroundRunner runner;
-  const std::size_t before = ResidentPages();
+  const std::size_t before = resident_memory::ResidentPages();
   runner.Release(std::move(blocks));
   bool back = false;
   for (int wait = 0; wait < 100 && !back; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    back = ResidentPages() + pagesIn64MiB / 2 < before;
+    back = resident_memory::ResidentPages() + pagesIn64MiB / 2 < before;
   }
-  EXPECT_TRUE(back) << before << " pages before, " << ResidentPages() << " after";
+  EXPECT_TRUE(back) << before << " pages before, " << resident_memory::ResidentPages() << " after";
 #endif
 }
 
