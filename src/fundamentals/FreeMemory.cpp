@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,24 @@ void ReturnNow() noexcept {
 #if defined(FYX_JEMALLOC)
   // Every arena's free pages at once; left alone, they would go over seconds.
   static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below stands for every arena");
+  // Each arena's pages are its own: with several cores, the arenas go back on all of them,
+  // where one thread would hand back the pages of every thread's arena in turn.
+  unsigned arenas = 0;
+  std::size_t size = sizeof(arenas);
+  if (WorkPool::Shared().Threads() >= 2 && mallctl("arenas.narenas", &arenas, &size, nullptr, 0) == 0 &&
+      size == sizeof(arenas) && arenas >= 2) {
+    try {
+      ForEachOnCores(arenas, [](std::size_t arena) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "arena.%zu.purge", arena);
+        // An arena never made has nothing to give back, and refuses.
+        (void)mallctl(name, nullptr, nullptr, nullptr, 0);
+      });
+      return;
+    } catch (...) {
+      // No pool to be had: every arena from here.
+    }
+  }
   (void)mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
 #endif
 }

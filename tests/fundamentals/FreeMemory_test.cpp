@@ -113,6 +113,42 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #endif
 }
 
+// Memory freed on threads of their own lies in their own pools of the allocator: a return
+// on one core and on several hands back the free pages of each of them.
+TEST(ReturnFreeMemory, ThePagesFreedOnEveryThreadGoBack) {
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
+#elif defined(__GLIBC__) && defined(__linux__)
+  constexpr int kThreads = 6;
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  for (const unsigned cores : {1u, 2u, 4u}) {
+    const SharedThreadsScope pool(cores);
+    // The threads live on beside the return, as the pool's do.
+    std::atomic<int> made{0};
+    std::atomic<bool> returned{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&] {
+        const auto kept = HeapWithHoles();
+        made.fetch_add(1);
+        made.notify_all();
+        returned.wait(false);
+      });
+    for (int now = made.load(); now < kThreads; now = made.load()) made.wait(now);
+    const std::size_t before = ResidentPages();
+    ReturnFreeMemory();
+    const std::size_t after = ResidentPages();
+    returned = true;
+    returned.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    // 63 of every 64 pages of each thread's heap are free.
+    EXPECT_LT(after + kThreads * pagesIn64MiB * 7 / 8, before) << cores;
+  }
+#else
+  GTEST_SKIP() << "memory is returned with glibc on Linux only";
+#endif
+}
+
 #if defined(__GLIBC__) && defined(__linux__) && !defined(FYX_TEST_SANITIZER_ALLOCATOR)
 // On a pool of the given threads, whether a return while a Keeping lives leaves the free
 // memory where it is; once the keeping has ended, a return hands it back as ever.

@@ -172,7 +172,20 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
   }
   // The sizing's passes on the cores leave their freed stitches in every thread's pool.
   if (WorkPool::Shared().Threads() > 1) ReturnFreeMemory();
-  return SatinLineShapes(list, created, transform);
+  std::vector<VectorShape> shapes = SatinLineShapes(list, created, transform);
+  if (WorkPool::Shared().Threads() >= 2) {
+    // Tens of thousands of objects and areas made on the cores: let go on them too, where
+    // the calling thread alone would spend milliseconds on it.
+    std::vector<ShapeListObjects::CShapeList::Entry> objects(list.begin(), list.end());
+    list.clear();
+    ForEachStretchOnCores(objects.size(), 256, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) objects[i].reset();
+    });
+    ForEachStretchOnCores(areas.size(), 64, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) areas[i].reset();
+    });
+  }
+  return shapes;
 }
 
 }  // namespace
