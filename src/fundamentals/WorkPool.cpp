@@ -16,57 +16,9 @@
 
 #include "fundamentals/StopRequest.h"
 
-#if defined(FYX_JEMALLOC)
-#include <jemalloc/jemalloc.h>
-
-// The threads outside the pools share one arena: the window's thread then takes up the memory
-// that the threads working for it (the reader, the recovery copy) give back, rather than
-// faulting in fresh pages. Each pool thread takes an arena of its own.
-const char* malloc_conf = "narenas:1";
-#endif
-
 namespace KyvSoftware {
 
 namespace {
-
-#if defined(FYX_JEMALLOC)
-// Arenas of pool threads that ended, for the next pool threads: an arena lives as long as
-// the process.
-std::mutex g_freeArenasLock;
-std::vector<unsigned> g_freeArenas;
-
-class OwnArena {
- public:
-  OwnArena() {
-    {
-      std::lock_guard<std::mutex> guard(g_freeArenasLock);
-      if (!g_freeArenas.empty()) {
-        m_arena = g_freeArenas.back();
-        g_freeArenas.pop_back();
-        m_held = true;
-      }
-    }
-    if (!m_held) {
-      std::size_t size = sizeof m_arena;
-      m_held = mallctl("arenas.create", &m_arena, &size, nullptr, 0) == 0;
-    }
-    if (m_held) (void)mallctl("thread.arena", nullptr, nullptr, &m_arena, sizeof m_arena);
-  }
-  ~OwnArena() {
-    if (!m_held) return;
-    std::lock_guard<std::mutex> guard(g_freeArenasLock);
-    g_freeArenas.push_back(m_arena);
-  }
-  OwnArena(const OwnArena&) = delete;
-  OwnArena& operator=(const OwnArena&) = delete;
-
- private:
-  unsigned m_arena = 0;
-  bool m_held = false;
-};
-#else
-struct OwnArena {};
-#endif
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
@@ -126,7 +78,6 @@ struct WorkPool::State {
   void Worker() {
     // Below the window's thread, as the run that gives the work is.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
-    const OwnArena arena;
     for (;;) {
       std::shared_ptr<Job> job;
       {

@@ -3,13 +3,11 @@
 // every piece; one thread runs the pieces in order on the caller.
 #include "fundamentals/WorkPool.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -176,59 +174,6 @@ TEST(WorkPool, StretchesCoverTheRangeOnceTheLastShorter) {
     EXPECT_LE(shorter.load(), 1u);
   }
   ForEachStretchOnCores(0, 4, [](std::size_t, std::size_t) { FAIL() << "nothing to cover"; });
-}
-
-// Under jemalloc the threads outside the pools share one arena, so that memory one of them
-// gives back serves the others; each pool thread allocates from an arena of its own, the
-// arenas of ended pools serving the next.
-TEST(WorkPool, ThreadsOutsideThePoolsShareAnArenaAndEachPoolThreadHasItsOwn) {
-  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
-  const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
-  if (mallctl == nullptr) GTEST_SKIP() << "jemalloc does not serve this program";
-  const auto arenaOfThisThread = [mallctl] {
-    unsigned arena = 0;
-    std::size_t size = sizeof arena;
-    EXPECT_EQ(mallctl("thread.arena", &arena, &size, nullptr, 0), 0);
-    return arena;
-  };
-  const auto arenas = [mallctl] {
-    unsigned count = 0;
-    std::size_t size = sizeof count;
-    EXPECT_EQ(mallctl("arenas.narenas", &count, &size, nullptr, 0), 0);
-    return count;
-  };
-  const unsigned shared = arenaOfThisThread();
-  unsigned ofOtherThread = shared + 1;
-  std::thread([&] { ofOtherThread = arenaOfThisThread(); }).join();
-  EXPECT_EQ(ofOtherThread, shared);
-
-  unsigned arenasAfterFirstRound = 0;
-  for (int round = 0; round < 12; ++round) {
-    for (unsigned threads : {2u, 4u, 9u}) {
-      WorkPool pool(threads);
-      std::mutex lock;
-      std::map<std::thread::id, unsigned> arenaOf;
-      pool.ForEach(threads * 3, [&](std::size_t) {
-        const unsigned arena = arenaOfThisThread();
-        {
-          std::lock_guard<std::mutex> guard(lock);
-          arenaOf[std::this_thread::get_id()] = arena;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      });
-      std::set<unsigned> seen;
-      for (const auto& [thread, arena] : arenaOf) {
-        if (thread == std::this_thread::get_id()) {
-          EXPECT_EQ(arena, shared);
-          continue;
-        }
-        EXPECT_NE(arena, shared) << threads << " threads, round " << round;
-        EXPECT_TRUE(seen.insert(arena).second) << "two pool threads share arena " << arena;
-      }
-    }
-    if (round == 0) arenasAfterFirstRound = arenas();
-  }
-  EXPECT_EQ(arenas(), arenasAfterFirstRound);
 }
 
 }  // namespace
