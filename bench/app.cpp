@@ -2,7 +2,8 @@
 // tests' lattice of filled shapes (tests/export/ExportTestDrawings.h) at 50 to 2,000 shapes.
 // Each step is timed on the window's thread as the user feels it: a heartbeat timer of 1 ms
 // runs on the event loop, and the step's figure is the longest gap between two beats while
-// the step settles, its repaints and what it leaves for later included ("<step>_blocked_ms");
+// the step settles, its repaints and what it leaves for later included ("<step>_blocked_ms",
+// and the processor time the window's thread used within that gap, "<step>_blockedbusy_ms");
 // beside it the wall time from the step until it settled ("<step>_settled_ms"): the run's
 // result shown and the canvas painted, the export preview's settled picture included.
 // ExportTab, one window a size on the lattice:
@@ -163,17 +164,25 @@ class Heartbeat {
     m_timer.setInterval(1);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       const Clock::time_point now = Clock::now();
-      m_longest = std::max(m_longest, Milliseconds(now - m_last));
+      const double busy = ThreadBusyMilliseconds();
+      const double gap = Milliseconds(now - m_last);
+      if (gap > m_longest) {
+        m_longest = gap;
+        m_longestBusy = busy - m_lastBusy;
+      }
       m_last = now;
+      m_lastBusy = busy;
       ++m_beats;
     });
     m_last = Clock::now();
+    m_lastBusy = ThreadBusyMilliseconds();
     m_timer.start();
   }
   // Waits for a beat, then counts gaps from it.
   void Restart() {
     WaitForBeat();
     m_longest = 0;
+    m_longestBusy = 0;
   }
   // The gap that ends with the next beat counts too.
   void WaitForBeat() {
@@ -181,16 +190,23 @@ class Heartbeat {
     while (m_beats == beats) Spin();
   }
   double Longest() const { return m_longest; }
+  // The processor time the window's thread used within the longest gap: far below the gap,
+  // the thread waited in it.
+  double LongestBusy() const { return m_longestBusy; }
   // Counts gaps from the moment given, the gap that ends with the next beat included.
-  void CountFrom(Clock::time_point from) {
+  void CountFrom(Clock::time_point from, double fromBusy) {
     m_last = from;
+    m_lastBusy = fromBusy;
     m_longest = 0;
+    m_longestBusy = 0;
   }
 
  private:
   QTimer m_timer;
   Clock::time_point m_last;
+  double m_lastBusy = 0;
   double m_longest = 0;
+  double m_longestBusy = 0;
   std::uint64_t m_beats = 0;
 };
 
@@ -319,6 +335,8 @@ bool WaitUntilExportSettled(ControlPanel& panel, const PaintWatch& watch, int pa
 
 struct Figures {
   double blocked = 0;
+  // The processor time the window's thread used within that longest block.
+  double blockedBusy = 0;
   double settled = 0;
   // The processor time the window's thread used from the call to the tail's end.
   double busy = 0;
@@ -336,7 +354,10 @@ bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, 
   const Clock::time_point settledAt = Clock::now();
   SpinFor(tail);
   heartbeat.WaitForBeat();
-  figures.blocked = std::max(figures.blocked, heartbeat.Longest());
+  if (heartbeat.Longest() > figures.blocked) {
+    figures.blocked = heartbeat.Longest();
+    figures.blockedBusy = heartbeat.LongestBusy();
+  }
   figures.settled = std::max(figures.settled, Milliseconds(settledAt - start));
   figures.busy = std::max(figures.busy, ThreadBusyMilliseconds() - startBusy);
   return settled;
@@ -926,6 +947,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
   }
   for (const std::string& step : steps) {
     state.counters[step + "_blocked_ms"] = figures[step].blocked;
+    state.counters[step + "_blockedbusy_ms"] = figures[step].blockedBusy;
     state.counters[step + "_settled_ms"] = figures[step].settled;
     if (recovery == Recovery::On) state.counters[step + "_busy_ms"] = figures[step].busy;
   }
@@ -1022,7 +1044,7 @@ void FirstPaint(benchmark::State& state) {
     const Clock::time_point limit = Clock::now() + kSettleLimit;
     while (!done && Clock::now() < limit && (clicked == Clock::time_point() || document != nullptr)) Spin();
     g_afterEventFromLoop = {};
-    heartbeat.CountFrom(painted);
+    heartbeat.CountFrom(painted, paintedBusy);
     SpinFor(kTail);
     heartbeat.WaitForBeat();
 
