@@ -22,7 +22,6 @@
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
 #include "export/quilting/QuiltingAsDrawn.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "zr4/emb/EmbIO.h"
@@ -156,9 +155,6 @@ class ExportQuiltingObj final : public IExport {
     optional<QuiltingLineRuns> grid = MakeQuiltingLineRuns(*m_root);
     m_quiltingBitmap = optional<EmbroideryBitmapForQuilting>();
     if (grid) m_quiltingBitmap = std::move(grid->grid);
-    // The rendering, and below the sewing, free most of what they used, in sizes the steps
-    // after them do not take: handed back, it does not sit beside those steps at the peak.
-    ReturnFreeMemory();
     ThrowIfStopRequested();
     if (!m_quiltingBitmap) return m_failure.Fail(IsTooLargeForQuiltingGrid(*m_root) ? kTooLarge : kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
@@ -208,7 +204,6 @@ class ExportQuiltingObj final : public IExport {
     if (asDrawn) ForEachOnCores(lines.size(), [&](std::size_t i) { ExportQuilting::BreakupPixelLine(lines[i]); });
     ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
-    ReturnFreeMemory();
 
     std::shared_ptr<CColourMap32bit> preview = m_preview.Image();
     RectF previewRect = m_preview.Rect();

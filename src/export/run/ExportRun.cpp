@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "export/run/AtomicFileWrite.h"
-#include "fundamentals/FreeMemory.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -89,8 +88,6 @@ ExportRunResult ExportRun::Start(const Maker& maker, IDocument& document, std::s
   m_export.reset();
   m_processingSucceeded = false;
   m_mode.reset();
-  // What the last run freed goes back before this one allocates afresh.
-  ReturnFreeMemory();
   if (threadRangeId.empty()) threadRangeId = kDefaultThreadRangeId;
   // An exception from deep inside an export must not end the program; the user gets its text.
   try {
