@@ -7,6 +7,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/DrawObjectCreateSettings.h"
 #include "document/IUndoRedo.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -141,15 +142,22 @@ IFillLineProperties::Properties CDocument::FillLineProperties_t::GetProperties(c
   if (settings.line) ReadValues(p, *settings.line);
   if (settings.fill) ReadValues(p, *settings.fill);
 
-  bool first = true;
-  const bool found = ForEachSelectedPath([&](CPathBase& path) {
-    if (first) {
-      ReadValues(p, std::as_const(path).GetLine());
-      ReadValues(p, std::as_const(path).GetFill());
-      first = false;
+  // Asked on every change the Design tab shows: the kept walk of the selection reads only
+  // the children that held any and those written since.
+  CNode* root = m_document->RootNode()->GetAsNode();
+  bool found = false;
+  if (root != nullptr) {
+    for (CNode* node : SelectedPaths(*root)) {
+      const auto* path = dynamic_cast<const CPathBase*>(node);
+      if (path == nullptr) continue;
+      if (!found) {
+        ReadValues(p, path->GetLine());
+        ReadValues(p, path->GetFill());
+        found = true;
+      }
+      Merge(p, *path);
     }
-    Merge(p, path);
-  });
+  }
   if (!found) return p;
 
   // What the selection agrees on becomes what the next object is drawn with.
