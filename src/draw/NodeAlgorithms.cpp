@@ -228,14 +228,13 @@ class ChildrenLook {
       ++m_cursor;
       return true;
     }
-    // Most children are held and named nowhere, which one bit tells.
+    // Most children are neither held nor named, which one bit tells.
     if (!Filtered(kid)) return false;
     if (m_listChanged && std::binary_search(m_held.begin(), m_held.end(), kid)) return true;
     return std::binary_search(m_named.begin(), m_named.end(), kid);
   }
 
-  // A child that the next look must read whatever was written; place is where it stands
-  // in the list, when known.
+  // A child that the next look must read whatever was written, at its place in the list.
   void Hold(const CNode* kid, Place place) {
     m_nowHeld.push_back(kid);
     m_nowHeldAt.push_back(place);
