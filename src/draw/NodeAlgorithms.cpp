@@ -236,6 +236,14 @@ class ChildrenLook {
 
   // A child that the next look must read whatever was written, at its place in the list.
   void Hold(const CNode* kid, Place place) {
+    if (m_tooManyHeld) return;
+    // Past a quarter of the children held, the next look reads them all: none is kept.
+    if (4 * (m_nowHeld.size() + 1) > m_root.GetKids().size() + 64) {
+      m_tooManyHeld = true;
+      m_nowHeld.clear();
+      m_nowHeldAt.clear();
+      return;
+    }
     m_nowHeld.push_back(kid);
     m_nowHeldAt.push_back(place);
   }
@@ -243,6 +251,10 @@ class ChildrenLook {
   // The walk saw the children as they are now.
   void Done() {
     if (!m_keeps) return;
+    if (m_tooManyHeld) {
+      Drop();
+      return;
+    }
     std::vector<KeptLook>& kept = KeptLooks();
     auto found = std::find_if(kept.begin(), kept.end(),
                               [&](const KeptLook& k) { return k.root == &m_root && k.kind == m_kind; });
@@ -283,6 +295,7 @@ class ChildrenLook {
   std::vector<const CNode*> m_nowHeld;
   std::vector<Place> m_heldAt;
   std::vector<Place> m_nowHeldAt;
+  bool m_tooManyHeld = false;
 
   // Whether every child named is one held. A child named may be gone: it is matched by
   // address alone, never read through its pointer.

@@ -106,7 +106,7 @@ bool AnySelected(CNode& root) {
 // kept walks' own edits.
 void Edit(CRoot& root, Random& random) {
   std::vector<CNode*> nodes = Below(root);
-  switch (random.Below(14)) {
+  switch (random.Below(15)) {
     case 0:
     case 1:
       if (!nodes.empty()) nodes[random.Below(nodes.size())]->ToggleFlags(kNodeSelected);
@@ -180,6 +180,11 @@ void Edit(CRoot& root, Random& random) {
       }
       break;
     }
+    case 12:
+      // Most of the children selected: too many to keep.
+      for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids())
+        if (kid && random.Below(5) != 0) kid->AddFlags(kNodeSelected);
+      break;
     case 9:
       DeselectAll(root);
       EXPECT_FALSE(AnySelected(root));
