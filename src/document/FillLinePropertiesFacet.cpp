@@ -8,6 +8,7 @@
 #include "document/DrawObjectCreateSettings.h"
 #include "document/IUndoRedo.h"
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/PathBase.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -148,8 +149,10 @@ IFillLineProperties::Properties CDocument::FillLineProperties_t::GetProperties(c
   bool found = false;
   if (root != nullptr) {
     for (CNode* node : SelectedPaths(*root)) {
-      const auto* path = dynamic_cast<const CPathBase*>(node);
-      if (path == nullptr) continue;
+      // A selection of thousands spends more on casts than on the rest: one a class.
+      if (!ToldOncePerClass(*node, [](const CNode& n) { return dynamic_cast<const CPathBase*>(&n) != nullptr; }))
+        continue;
+      const auto* path = static_cast<const CPathBase*>(node);
       if (!found) {
         ReadValues(p, path->GetLine());
         ReadValues(p, path->GetFill());
