@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "document/DocumentNotifications.h"
 #include "document/IUndoRedo.h"
@@ -13,12 +16,50 @@
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
+#include "draw/SameSubtree.h"
 
 namespace KyvSoftware::RorodIdev {
 
 namespace {
 
 bool IsSelected(const CNode& node) { return (node.GetFlags() & kNodeSelected) != 0; }
+
+// Whether node's subtree holds a path, looked for in walk order: most drawings answer at
+// their first child, and the walk's iterator would first stack every child of the root.
+// Deep nesting takes room on the heap, not on the call stack.
+bool AnyPath(const CNode& node) {
+  if (node.IsPathNode()) return true;
+  std::vector<std::pair<CNode::Kids::const_iterator, CNode::Kids::const_iterator>> stack;
+  const CNode::Kids& top = node.GetKids();
+  if (!top.empty()) stack.emplace_back(top.begin(), top.end());
+  while (!stack.empty()) {
+    auto& [at, end] = stack.back();
+    if (at == end) {
+      stack.pop_back();
+      continue;
+    }
+    const CNode* kid = (at++)->get();
+    if (kid == nullptr) continue;
+    if (kid->IsPathNode()) return true;
+    const CNode::Kids& kids = kid->GetKids();
+    if (!kids.empty()) stack.emplace_back(kids.begin(), kids.end());
+  }
+  return false;
+}
+
+// The dry run as the transform's own walk answers it: the selected paths if any, else all.
+bool DryRunByTheSelection(const CNode& root) {
+  bool selectedOnly = false;
+  for (const CNode& node : NodeRangeC(root)) {
+    if (node.IsPathNode() && IsSelected(node)) {
+      selectedOnly = true;
+      break;
+    }
+  }
+  for (const CNode& node : NodeRangeC(root))
+    if (node.IsPathNode() && (!selectedOnly || IsSelected(node))) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -65,6 +106,16 @@ bool CDocument::Editing_t::ApplyTransformToSelectedOrAll(const CMatrix3x3& m, vo
 bool CDocument::Editing_t::ApplyTransformImplToSelectedOrAllImpl(const CMatrix3x3& m, EDryRun run) {
   CNode* root = m_document->RootNode()->GetAsNode();
   if (root == nullptr) return false;
+  // Selected or not, any path qualifies a dry run: the first met answers it, wherever the
+  // selected ones lie.
+  if (IsDryRun(run)) {
+    const bool any = AnyPath(*root);
+    if (GenerationChecksOn() && any != DryRunByTheSelection(*root)) {
+      std::fprintf(stderr, "the transform's dry run differs from the walk of the selection\n");
+      std::abort();
+    }
+    return any;
+  }
 
   bool selectedOnly = false;
   for (const CNode& node : NodeRange(*root)) {
@@ -77,7 +128,6 @@ bool CDocument::Editing_t::ApplyTransformImplToSelectedOrAllImpl(const CMatrix3x
   bool changed = false;
   for (CNode& node : NodeRange(*root)) {
     if (!node.IsPathNode() || (selectedOnly && !IsSelected(node))) continue;
-    if (IsDryRun(run)) return true;
     // A parent transform that cannot be inverted (or a result that is not finite) leaves
     // the path as it was; that is no change.
     if (ApplyMatrix(node, m)) changed = true;

@@ -7,6 +7,8 @@
 #include "document/DocumentNotifications.h"
 #include "document/DrawObjectCreateSettings.h"
 #include "document/IUndoRedo.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/PathBase.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -141,15 +143,24 @@ IFillLineProperties::Properties CDocument::FillLineProperties_t::GetProperties(c
   if (settings.line) ReadValues(p, *settings.line);
   if (settings.fill) ReadValues(p, *settings.fill);
 
-  bool first = true;
-  const bool found = ForEachSelectedPath([&](CPathBase& path) {
-    if (first) {
-      ReadValues(p, std::as_const(path).GetLine());
-      ReadValues(p, std::as_const(path).GetFill());
-      first = false;
+  // Asked on every change the Design tab shows: the kept walk of the selection reads only
+  // the children that held any and those written since.
+  CNode* root = m_document->RootNode()->GetAsNode();
+  bool found = false;
+  if (root != nullptr) {
+    for (CNode* node : SelectedPaths(*root)) {
+      // A selection of thousands spends more on casts than on the rest: one a class.
+      if (!ToldOncePerClass(*node, [](const CNode& n) { return dynamic_cast<const CPathBase*>(&n) != nullptr; }))
+        continue;
+      const auto* path = static_cast<const CPathBase*>(node);
+      if (!found) {
+        ReadValues(p, path->GetLine());
+        ReadValues(p, path->GetFill());
+        found = true;
+      }
+      Merge(p, *path);
     }
-    Merge(p, path);
-  });
+  }
   if (!found) return p;
 
   // What the selection agrees on becomes what the next object is drawn with.

@@ -1,6 +1,7 @@
 #include "draw/NodeAlgorithms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -141,6 +142,8 @@ struct KeptLook {
   int variant = 0;
   CNode::ChildrenMark mark;
   std::vector<const CNode*> held;
+  // Where each of held stands in the list: good while the list is as it was.
+  std::vector<CNode::Kids::const_iterator> heldAt;
 };
 
 constexpr std::size_t kKeptLooks = 4;
@@ -155,6 +158,8 @@ std::vector<KeptLook>& KeptLooks() {
 // look starts its record of children written.
 class ChildrenLook {
  public:
+  using Place = CNode::Kids::const_iterator;
+
   ChildrenLook(const CNode& root, LookKind kind, bool (*serves)(int kept, int wanted), int variant)
       : m_root(root), m_kind(kind), m_variant(variant) {
     if (root.GetParent() != nullptr) return;
@@ -175,15 +180,16 @@ class ChildrenLook {
         m_named.push_back(child);
     }
     std::sort(m_named.begin(), m_named.end());
+    m_named.erase(std::unique(m_named.begin(), m_named.end()), m_named.end());
     m_held = std::move(found->held);
     found->held.clear();
+    m_heldAt = std::move(found->heldAt);
+    found->heldAt.clear();
     // Until this look is done the kept one answers nothing.
     found->mark = {};
-    if (m_listChanged) {
-      std::sort(m_held.begin(), m_held.end());
-      for (const CNode* kid : m_held) m_filter |= FilterBit(kid);
-    }
-    for (const CNode* kid : m_named) m_filter |= FilterBit(kid);
+    if (m_listChanged) std::sort(m_held.begin(), m_held.end());
+    for (const CNode* kid : m_held) Filter(kid);
+    for (const CNode* kid : m_named) Filter(kid);
     m_known = true;
   }
   ChildrenLook(const ChildrenLook&) = delete;
@@ -191,6 +197,28 @@ class ChildrenLook {
 
   // False: every child is to be read.
   bool Known() const { return m_known; }
+
+  // Calls read(kid, place) for each child of root's list to be read, in list order, place
+  // being its position in the list. Where the list is as it was and every child named is
+  // held, only those are met, not the whole list.
+  template <class Read>
+  void ForEachToRead(Read&& read) {
+    const CNode::Kids& kids = m_root.GetKids();
+    if (m_known && !m_listChanged && m_heldAt.size() == m_held.size() && NamedAreHeld()) {
+      for (const Place at : m_heldAt) read(**at, at);
+      return;
+    }
+    if (!m_known) {
+      for (auto at = kids.begin(); at != kids.end(); ++at)
+        if (*at) read(**at, at);
+      return;
+    }
+    for (auto at = kids.begin(); at != kids.end(); ++at) {
+      const CNode* kid = at->get();
+      // Most children are neither held nor named, which one bit tells.
+      if (kid != nullptr && Filtered(kid) && ToRead(kid)) read(**at, at);
+    }
+  }
 
   // Whether kid, the next child of the list (in order), is to be read.
   bool ToRead(const CNode* kid) {
@@ -200,18 +228,33 @@ class ChildrenLook {
       ++m_cursor;
       return true;
     }
-    // Most children are named nowhere, which one bit tells.
-    if ((m_filter & FilterBit(kid)) == 0) return false;
+    // Most children are neither held nor named, which one bit tells.
+    if (!Filtered(kid)) return false;
     if (m_listChanged && std::binary_search(m_held.begin(), m_held.end(), kid)) return true;
     return std::binary_search(m_named.begin(), m_named.end(), kid);
   }
 
-  // A child that the next look must read whatever was written.
-  void Hold(const CNode* kid) { m_nowHeld.push_back(kid); }
+  // A child that the next look must read whatever was written, at its place in the list.
+  void Hold(const CNode* kid, Place place) {
+    if (m_tooManyHeld) return;
+    // Past a quarter of the children held, the next look reads them all: none is kept.
+    if (4 * (m_nowHeld.size() + 1) > m_root.GetKids().size() + 64) {
+      m_tooManyHeld = true;
+      m_nowHeld.clear();
+      m_nowHeldAt.clear();
+      return;
+    }
+    m_nowHeld.push_back(kid);
+    m_nowHeldAt.push_back(place);
+  }
 
   // The walk saw the children as they are now.
   void Done() {
     if (!m_keeps) return;
+    if (m_tooManyHeld) {
+      Drop();
+      return;
+    }
     std::vector<KeptLook>& kept = KeptLooks();
     auto found = std::find_if(kept.begin(), kept.end(),
                               [&](const KeptLook& k) { return k.root == &m_root && k.kind == m_kind; });
@@ -225,6 +268,7 @@ class ChildrenLook {
     found->variant = m_variant;
     found->mark = m_root.MarkChildren();
     found->held = std::move(m_nowHeld);
+    found->heldAt = std::move(m_nowHeldAt);
   }
 
   // What the walk saw is not to be kept.
@@ -245,11 +289,27 @@ class ChildrenLook {
   std::vector<const CNode*> m_named;
   std::vector<const CNode*> m_held;
   std::size_t m_cursor = 0;
-  std::uint64_t m_filter = 0;
+  // A bit for each child held or named, by its address: a few dozen of them leave most
+  // other children's bits clear.
+  std::array<std::uint64_t, 16> m_filter{};
   std::vector<const CNode*> m_nowHeld;
+  std::vector<Place> m_heldAt;
+  std::vector<Place> m_nowHeldAt;
+  bool m_tooManyHeld = false;
 
-  static std::uint64_t FilterBit(const CNode* kid) {
-    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(kid) >> 4) & 63u);
+  // Whether every child named is one held. A child named may be gone: it is matched by
+  // address alone, never read through its pointer.
+  bool NamedAreHeld() const {
+    if (m_named.empty()) return true;
+    std::vector<const CNode*> held(m_held);
+    std::sort(held.begin(), held.end());
+    return std::includes(held.begin(), held.end(), m_named.begin(), m_named.end());
+  }
+
+  static std::size_t FilterPlace(const CNode* kid) { return (reinterpret_cast<std::uintptr_t>(kid) >> 4) & 1023u; }
+  void Filter(const CNode* kid) { m_filter[FilterPlace(kid) >> 6] |= std::uint64_t{1} << (FilterPlace(kid) & 63u); }
+  bool Filtered(const CNode* kid) const {
+    return ((m_filter[FilterPlace(kid) >> 6] >> (FilterPlace(kid) & 63u)) & 1u) != 0;
   }
 };
 
@@ -293,12 +353,11 @@ std::vector<CNode*> TopMostSelected(CNode& root) {
     found.push_back(&node);
     return false;
   };
-  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
-    if (!kid || !look.ToRead(kid.get())) continue;
+  look.ForEachToRead([&](CNode& kid, ChildrenLook::Place place) {
     const std::size_t before = found.size();
-    WalkBelow(*kid, stack, take);
-    if (found.size() != before) look.Hold(kid.get());
-  }
+    WalkBelow(kid, stack, take);
+    if (found.size() != before) look.Hold(&kid, place);
+  });
   look.Done();
   if (GenerationChecksOn() && found != TopMostByNodesMeetingCriteria(root, [](CNode* n) { return IsSelectedNode(n); }))
     Disagreement("the top-most selected nodes");
@@ -317,12 +376,11 @@ std::vector<CNode*> SelectedPaths(CNode& root) {
     return true;
   };
   take(root);
-  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids()) {
-    if (!kid || !look.ToRead(kid.get())) continue;
+  look.ForEachToRead([&](CNode& kid, ChildrenLook::Place place) {
     any = false;
-    WalkBelow(*kid, stack, take);
-    if (any) look.Hold(kid.get());
-  }
+    WalkBelow(kid, stack, take);
+    if (any) look.Hold(&kid, place);
+  });
   look.Done();
   if (GenerationChecksOn()) {
     std::vector<CNode*> all;
@@ -341,8 +399,7 @@ void DeselectAll(CNode& root) {
     node.RemoveFlags(kNodeSelected);
     return true;
   };
-  for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids())
-    if (kid && look.ToRead(kid.get())) WalkBelow(*kid, stack, clear);
+  look.ForEachToRead([&](CNode& kid, ChildrenLook::Place) { WalkBelow(kid, stack, clear); });
   look.Done();
   if (GenerationChecksOn())
     for (const CNode& node : NodeRangeC(root))

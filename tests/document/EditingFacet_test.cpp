@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,59 @@ TEST(Editing, DryRunAnswersWithoutChangingAnything) {
   EXPECT_FALSE(empty->Editing()->ApplyTransformToSelectedOrAll(m, nullptr, {}, EDryRun::Perform));
   EXPECT_FALSE(empty->UndoRedo()->CanUndo().has_value());
   EXPECT_TRUE(log.events.empty());
+}
+
+// The dry run answers as the walk of the selection would: the selected paths if any, else
+// every path. Drawings of empty groups nested deep, paths deep or last, selected groups
+// without paths, and the drawing written between the runs.
+TEST(Editing, DryRunAnswersAsTheWalkOfTheSelectedOrAllPaths) {
+  std::mt19937 random(11);
+  const CMatrix3x3 m = CMatrix3x3::MakeTranslation(1, 0);
+  int checks = 0;
+  for (int drawing = 0; drawing < 60; ++drawing) {
+    const auto document = MakeDocument();
+    CRoot& root = Root(*document);
+    const int children = static_cast<int>(random() % 30);
+    for (int i = 0; i < children; ++i) {
+      std::shared_ptr<CNode> child;
+      if (random() % 3 != 0) {
+        child = std::make_shared<CGroup>();
+        CNode* at = child.get();
+        for (int depth = static_cast<int>(random() % 5); depth > 0; --depth) {
+          auto inner = std::make_shared<CGroup>();
+          if (random() % 6 == 0) inner->AddFlags(kNodeSelected);
+          static_cast<CGroup*>(at)->ChildAdd(inner);
+          at = inner.get();
+        }
+        if (random() % 4 == 0) static_cast<CGroup*>(at)->ChildAdd(Square(0, 0, 1, L"deep"));
+      } else {
+        child = Square(static_cast<float>(i), 0, 1, L"top");
+      }
+      if (random() % 5 == 0) child->AddFlags(kNodeSelected);
+      root.ChildAdd(child);
+    }
+    for (int edit = 0; edit < 6; ++edit) {
+      bool selectedOnly = false, expected = false;
+      for (const CNode& node : NodeRangeC(root))
+        if (node.IsPathNode() && IsSelected(node)) selectedOnly = true;
+      for (const CNode& node : NodeRangeC(root))
+        if (node.IsPathNode() && (!selectedOnly || IsSelected(node))) expected = true;
+      ASSERT_EQ(document->Editing()->ApplyTransformToSelectedOrAll(m, nullptr, {}, EDryRun::DryRun), expected)
+          << "drawing " << drawing << ", edit " << edit;
+      ++checks;
+      std::vector<CNode*> nodes;
+      for (CNode& node : NodeRange(root))
+        if (&node != &root) nodes.push_back(&node);
+      if (nodes.empty()) break;
+      CNode* some = nodes[random() % nodes.size()];
+      if (random() % 3 == 0) {
+        if (auto* parent = dynamic_cast<CGroupBase*>(some->GetParent())) parent->ChildRemove(some);
+      } else {
+        some->ToggleFlags(kNodeSelected);
+      }
+    }
+  }
+  EXPECT_GT(checks, 200);
 }
 
 // A path under a group that cannot be inverted cannot be moved in document space.

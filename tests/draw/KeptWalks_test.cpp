@@ -106,7 +106,7 @@ bool AnySelected(CNode& root) {
 // kept walks' own edits.
 void Edit(CRoot& root, Random& random) {
   std::vector<CNode*> nodes = Below(root);
-  switch (random.Below(12)) {
+  switch (random.Below(15)) {
     case 0:
     case 1:
       if (!nodes.empty()) nodes[random.Below(nodes.size())]->ToggleFlags(kNodeSelected);
@@ -161,6 +161,29 @@ void Edit(CRoot& root, Random& random) {
         group->ChildAdd(copy);
         root.ChildReplace(child.get(), group);
       }
+      break;
+    case 10:
+    case 11: {
+      // A write or a selection change where a selection already is: the look reads only
+      // the children that held one.
+      std::vector<CNode*> selected;
+      for (CNode* node : nodes)
+        if ((node->GetFlags() & kNodeSelected) != 0) selected.push_back(node);
+      if (selected.empty()) break;
+      CNode* node = selected[random.Below(selected.size())];
+      if (random.Below(2) == 0) {
+        node->SetMatrix(CMatrix3x3::MakeTranslation(0, static_cast<float>(random.Below(50))));
+      } else {
+        node->RemoveFlags(kNodeSelected);
+        for (CNode* below : Below(*node))
+          if (random.Below(2) == 0) below->ToggleFlags(kNodeSelected);
+      }
+      break;
+    }
+    case 12:
+      // Most of the children selected: too many to keep.
+      for (const std::shared_ptr<CNode>& kid : std::as_const(root).GetKids())
+        if (kid && random.Below(5) != 0) kid->AddFlags(kNodeSelected);
       break;
     case 9:
       DeselectAll(root);

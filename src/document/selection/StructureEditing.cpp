@@ -32,7 +32,8 @@ bool CDocument::Selection_t::DeleteImpl(EDryRun run, Localization::LocalizableSt
   if (root == nullptr) return false;
   if (IsDryRun(run)) {
     if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
-    return SelectedNodes::CountTopMost(*root, 1) != 0;
+    // The kept walk, which the run itself reads next.
+    return !TopMostSelected(*root).empty();
   }
   const std::vector<CNode*> topMost = TopMostSelected(*root);
   if (topMost.empty()) return false;
@@ -82,7 +83,8 @@ bool CDocument::Selection_t::Group(EDryRun run) {
   if (root == nullptr) return false;
   if (IsDryRun(run)) {
     if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
-    return SelectedNodes::CountTopMost(*root, 1) != 0;
+    // The kept walk, which the run itself reads next.
+    return !TopMostSelected(*root).empty();
   }
   const std::vector<CNode*> topMost = TopMostSelected(*root);
   if (topMost.empty()) return false;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/IFillLineProperties.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/DryRunPass.h"
 #include "document/selection/SelectionEditingSupport.h"
@@ -283,6 +284,18 @@ std::string DryRunAnswers(IDocument& document) {
   return answers;
 }
 
+std::string Shown(const IFillLineProperties::Properties& p) {
+  return std::to_string(static_cast<int>(p.line)) + " " + (p.widthIndex ? std::to_string(*p.widthIndex) : "-") + " " +
+         (p.lineColor ? std::to_string(*p.lineColor) : "-") + " " + std::to_string(static_cast<int>(p.fill)) + " " +
+         (p.fillColor ? std::to_string(*p.fillColor) : "-");
+}
+
+bool AnySelectedPath(CNode& root) {
+  for (CNode& node : NodeRange(root))
+    if (node.IsPathNode() && DocumentTest::IsSelected(node)) return true;
+  return false;
+}
+
 std::vector<CNode*> AllBelow(CNode& root) {
   std::vector<CNode*> nodes;
   for (CNode& node : NodeRange(root))
@@ -349,7 +362,7 @@ TEST(DryRuns, AnswersKeptFromTheLastLookAreThoseOfTheDrawingReadWholeWhateverThe
       CRoot& root = Root(*document);
       const std::vector<CNode*> nodes = AllBelow(root);
       CNode* some = nodes.empty() ? nullptr : nodes[random() % nodes.size()];
-      const unsigned kind = random() % 16;
+      const unsigned kind = random() % 17;
       switch (kind) {
         case 0:
         case 1:
@@ -430,6 +443,20 @@ TEST(DryRuns, AnswersKeptFromTheLastLookAreThoseOfTheDrawingReadWholeWhateverThe
           ASSERT_EQ(changed, before != after) << "seed " << seed << ", edit " << edit;
           break;
         }
+        case 16:
+          // A line or fill of its own, which the Design tab shows when it is selected.
+          if (auto* path = dynamic_cast<CPathBase*>(some)) {
+            LineProperties line = std::as_const(*path).GetLine();
+            line.m_visible = random() % 3 != 0;
+            line.m_width = static_cast<float>(random() % 4) * 2.5f;
+            line.m_colour = random() % 2 == 0 ? 0xFF000000u : 0xFF112233u;
+            path->SetLine(line);
+            FillProperties fill = std::as_const(*path).GetFill();
+            fill.m_type = static_cast<decltype(fill.m_type)>(random() % 3);
+            fill.m_colour = random() % 2 == 0 ? 0xFFFFFFFFu : 0xFF445566u;
+            path->SetFill(fill);
+          }
+          break;
         default:
           if (some != nullptr) some->SetMatrix(CMatrix3x3::MakeTranslation(static_cast<float>(random() % 7), 1));
           break;
@@ -438,6 +465,13 @@ TEST(DryRuns, AnswersKeptFromTheLastLookAreThoseOfTheDrawingReadWholeWhateverThe
       const std::unique_ptr<IDocument> copy = CopyOf(*document);
       ASSERT_EQ(SelectedNames(Root(*copy)), SelectedNames(Root(*document)));
       ASSERT_EQ(DryRunAnswers(*document), DryRunAnswers(*copy)) << "seed " << seed << ", edit " << edit << ", kind " << kind;
+      // The line and fill shown for the selection; with none selected each document shows
+      // its own settings for new objects.
+      if (AnySelectedPath(Root(*copy))) {
+        ASSERT_EQ(Shown(document->FillLineProperties()->GetProperties({})),
+                  Shown(copy->FillLineProperties()->GetProperties({})))
+            << "seed " << seed << ", edit " << edit << ", kind " << kind;
+      }
       ++checks;
     }
   }
