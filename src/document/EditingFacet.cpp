@@ -24,27 +24,10 @@ namespace {
 
 bool IsSelected(const CNode& node) { return (node.GetFlags() & kNodeSelected) != 0; }
 
-// Whether node's subtree holds a path, looked for in walk order: most drawings answer at
-// their first child, and the walk's iterator would first stack every child of the root.
-// Deep nesting takes room on the heap, not on the call stack.
+// Whether node's subtree holds a path: most drawings answer at their first child, and the
+// walk's iterator would first stack every child of the root.
 bool AnyPath(const CNode& node) {
-  if (node.IsPathNode()) return true;
-  std::vector<std::pair<CNode::Kids::const_iterator, CNode::Kids::const_iterator>> stack;
-  const CNode::Kids& top = node.GetKids();
-  if (!top.empty()) stack.emplace_back(top.begin(), top.end());
-  while (!stack.empty()) {
-    auto& [at, end] = stack.back();
-    if (at == end) {
-      stack.pop_back();
-      continue;
-    }
-    const CNode* kid = (at++)->get();
-    if (kid == nullptr) continue;
-    if (kid->IsPathNode()) return true;
-    const CNode::Kids& kids = kid->GetKids();
-    if (!kids.empty()) stack.emplace_back(kids.begin(), kids.end());
-  }
-  return false;
+  return FindInWalkOrder(node, [](const CNode& n) { return n.IsPathNode(); });
 }
 
 // The dry run as the transform's own walk answers it: the selected paths if any, else all.

@@ -107,33 +107,15 @@ bool CDocument::FillLineProperties_t::ForEachSelectedPath(const std::function<vo
   CNode* root = m_document->RootNode()->GetAsNode();
   if (root == nullptr) return false;
   bool found = false;
-  const auto visit = [&](CNode& node) {
-    if (!node.IsPathNode() || (node.GetFlags() & kNodeSelected) == 0) return;
+  // The setters pass every path of the largest drawings: a walk that allocates nothing a node.
+  FindInWalkOrder(*root, [&](CNode& node) {
+    if (!node.IsPathNode() || (node.GetFlags() & kNodeSelected) == 0) return false;
     auto* path = dynamic_cast<CPathBase*>(&node);
-    if (path == nullptr) return;
+    if (path == nullptr) return false;
     found = true;
     fn(*path);
-  };
-  // Pre-order, first child first, over the child lists in place: this runs on every
-  // change the Design tab shows, and a stack of list positions costs no allocation per
-  // node. Deep nesting takes room on the heap, not on the call stack.
-  visit(*root);
-  // Through const lists: a walk is no write of the nodes it passes.
-  std::vector<std::pair<CNode::Kids::const_iterator, CNode::Kids::const_iterator>> stack;
-  const CNode::Kids& top = std::as_const(*root).GetKids();
-  if (!top.empty()) stack.emplace_back(top.begin(), top.end());
-  while (!stack.empty()) {
-    auto& [at, end] = stack.back();
-    if (at == end) {
-      stack.pop_back();
-      continue;
-    }
-    CNode* node = (at++)->get();
-    if (node == nullptr) continue;
-    visit(*node);
-    const CNode::Kids& kids = std::as_const(*node).GetKids();
-    if (!kids.empty()) stack.emplace_back(kids.begin(), kids.end());
-  }
+    return false;
+  });
   return found;
 }
 

@@ -60,6 +60,32 @@ std::vector<CNode*> TopMostNodes(CNode& start, Criteria&& criteria) {
   return found;
 }
 
+// Visits start and every node below it in walk order (pre-order, first child first) until
+// visit answers true, and answers whether it did. Over the child lists in place: a stack
+// of list positions costs no allocation per node, and deep nesting takes room on the heap,
+// not on the call stack. Node is CNode or const CNode.
+template <class Node, class Visit>
+bool FindInWalkOrder(Node& start, Visit&& visit) {
+  if (visit(start)) return true;
+  // Through const lists: a walk is no write of the nodes it passes.
+  std::vector<std::pair<CNode::Kids::const_iterator, CNode::Kids::const_iterator>> stack;
+  const CNode::Kids& top = std::as_const(start).GetKids();
+  if (!top.empty()) stack.emplace_back(top.begin(), top.end());
+  while (!stack.empty()) {
+    auto& [at, end] = stack.back();
+    if (at == end) {
+      stack.pop_back();
+      continue;
+    }
+    Node* node = (at++)->get();
+    if (node == nullptr) continue;
+    if (visit(*node)) return true;
+    const CNode::Kids& kids = std::as_const(*node).GetKids();
+    if (!kids.empty()) stack.emplace_back(kids.begin(), kids.end());
+  }
+  return false;
+}
+
 // The selected nodes without a selected ancestor, in walk order: TopMostByNodesMeetingCriteria
 // with the selected flag. A drawing's root keeps which of its children held any, so that
 // the next walk reads only those and the children written since.
