@@ -356,6 +356,21 @@ SeenAreas AreasSeen(const CICRImageToAreas& finder) {
   return out;
 }
 
+// The picture's areas found over a copy the finder writes its map over, and a second finder
+// over the picture handed copies of them, so that the two merge on their own.
+struct FoundAndHanded {
+  explicit FoundAndHanded(CColourMap32bit& picture) : copy(picture), found(&copy), handed(&picture) {
+    found.pictureToWriteOver = &copy;
+  }
+  bool Find() {
+    if (!found.FillAreaList()) return false;
+    for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+    return true;
+  }
+  CColourMap32bit copy;
+  CICRImageToAreas found, handed;
+};
+
 }  // namespace
 
 // Pictures of several bands of rows, whose values are first met in later bands too, found
@@ -662,12 +677,10 @@ TEST(ICRImageToAreas, LargeAreasTakingInThousandsOfSmallOnesAreThoseOfThePlainWa
       for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         const SharedThreadsScope pool(threads);
-        CColourMap32bit copy = picture;
-        CICRImageToAreas found(&copy);
-        found.pictureToWriteOver = &copy;
-        ASSERT_TRUE(found.FillAreaList());
-        CICRImageToAreas handed(&picture);
-        for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+        FoundAndHanded two(picture);
+        ASSERT_TRUE(two.Find());
+        CICRImageToAreas& found = two.found;
+        CICRImageToAreas& handed = two.handed;
         const std::size_t threshold = 1 + seed;
         ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(threshold));
         ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(threshold));
@@ -709,12 +722,10 @@ TEST(ICRImageToAreas, SmallAreasMergedBesideTheSearchOfTheirNeighboursAreThoseOf
     for (const unsigned threads : {2u, 3u, 4u, 8u}) {
       SCOPED_TRACE(threads);
       const SharedThreadsScope pool(threads);
-      CColourMap32bit copy = picture;
-      CICRImageToAreas found(&copy);
-      found.pictureToWriteOver = &copy;
-      ASSERT_TRUE(found.FillAreaList());
-      CICRImageToAreas handed(&picture);
-      for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+      FoundAndHanded two(picture);
+      ASSERT_TRUE(two.Find());
+      CICRImageToAreas& found = two.found;
+      CICRImageToAreas& handed = two.handed;
       mostSmall = std::max<std::size_t>(
           mostSmall, static_cast<std::size_t>(std::count_if(found.areas.begin(), found.areas.end(), [&](const auto& a) {
             return a->pixelCount <= k.threshold;
