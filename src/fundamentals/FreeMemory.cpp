@@ -26,8 +26,6 @@ thread_local int t_keepingOnEveryPool = 0;
 
 void ReturnNow() noexcept {
 #if defined(FYX_JEMALLOC)
-  // Every arena's free pages at once; left alone, they would go over seconds.
-  static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below stands for every arena");
   // Each arena's pages are its own: with several cores, the arenas go back on all of them,
   // where one thread would hand back the pages of every thread's arena in turn.
   unsigned arenas = 0;
@@ -46,6 +44,8 @@ void ReturnNow() noexcept {
       // No pool to be had: every arena from here.
     }
   }
+  // Every arena's free pages at once; left alone, they would go over seconds.
+  static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below stands for every arena");
   (void)mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
 #endif
 }
