@@ -125,7 +125,7 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
       auto out = CreateSizedOutputDesign(shapes, p.pixelSize, target, ties, transform);
       if (design != nullptr && out != nullptr) KyvSoftware::Zr4::StitchAlgorithms::CopyMoving(*out, *design, true);
     }
-    if (list != nullptr) list->AlterPoints(transform.MakeTransformI(), true);
+    if (list != nullptr) AlterPointsOnCores(*list, transform.MakeTransformI());
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     // The areas' masks and creators were made on every core: let go on the cores, their

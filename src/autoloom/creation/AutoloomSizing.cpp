@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "designobjects/base/MyObject.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace AutoloomCreation {
@@ -15,6 +18,9 @@ using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
 using KyvSoftware::CommonTypes::SizeI;
 using KyvSoftware::Zr4::IEmbSubDesign;
+
+// Objects a piece on the cores: a few hundred microseconds of copying or stepping points.
+constexpr std::size_t kObjectsAStretch = 64;
 
 std::int32_t RoundF(float value) { return static_cast<std::int32_t>(std::lround(value)); }
 
@@ -29,7 +35,46 @@ ShapeListObjects::CreateStitchesParams StitchParams(const StitchParameters::Ties
   return params;
 }
 
+// Each object's copy and its points are its own: made a stretch at a time on the cores,
+// kept in list order.
+std::vector<ShapeListObjects::CShapeList::Entry> ScaledCopiesOnCores(const ShapeListObjects::CShapeList& list,
+                                                                     const std::function<void(PointI&)>& alter) {
+  std::vector<const ShapeListObjects::MyObjectWrapper*> sources;
+  sources.reserve(list.size());
+  for (const auto& entry : list)
+    if (entry != nullptr) sources.push_back(entry.get());
+  std::vector<ShapeListObjects::CShapeList::Entry> copies(sources.size());
+  KyvSoftware::ForEachStretchOnCores(sources.size(), kObjectsAStretch, [&](std::size_t from, std::size_t to) {
+    ShapeListObjects::CShapeList stretch;
+    for (std::size_t i = from; i < to; ++i) stretch.push_back(sources[i]->Clone());
+    stretch.AlterPoints(alter, true);
+    std::size_t i = from;
+    for (const auto& copy : stretch) copies[i++] = copy;
+  });
+  return copies;
+}
+
 }  // namespace
+
+void AlterPointsOnCores(ShapeListObjects::CShapeList& list, const std::function<void(PointI&)>& alter) {
+  if (KyvSoftware::WorkPool::Shared().Threads() < 2 || list.size() < 2 * kObjectsAStretch) {
+    list.AlterPoints(alter, true);
+    return;
+  }
+  const std::vector<ShapeListObjects::CShapeList::Entry> entries(list.begin(), list.end());
+  KyvSoftware::ForEachStretchOnCores(entries.size(), kObjectsAStretch, [&](std::size_t from, std::size_t to) {
+    ShapeListObjects::CShapeList stretch;
+    for (std::size_t i = from; i < to; ++i) stretch.push_back(entries[i]);
+    stretch.AlterPoints(alter, true);
+  });
+}
+
+void ReleaseOnCores(std::vector<ShapeListObjects::CShapeList::Entry>& entries) {
+  KyvSoftware::ForEachStretchOnCores(entries.size(), kObjectsAStretch, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) entries[i].reset();
+  });
+  entries.clear();
+}
 
 std::function<void(PointI&)> Transform::MakeTransformI() const {
   return [this](PointI& p) {
@@ -54,17 +99,24 @@ std::unique_ptr<IEmbSubDesign> ConvertCanToDesign(const ShapeListObjects::CShape
     list.CreateStitchesFinal(StitchParams(ties), *design);
     transform = Transform{};
   } else {
+    const auto scale = [s](PointI& p) {
+      p.x = static_cast<std::int32_t>(std::lround(p.x * s));
+      p.y = static_cast<std::int32_t>(std::lround(p.y * s));
+    };
     ShapeListObjects::CShapeList scaled;
-    for (const auto& entry : list) {
-      if (entry != nullptr) scaled.push_back(entry->Clone());
+    std::vector<ShapeListObjects::CShapeList::Entry> copies;
+    if (KyvSoftware::WorkPool::Shared().Threads() < 2) {
+      for (const auto& entry : list) {
+        if (entry != nullptr) scaled.push_back(entry->Clone());
+      }
+      scaled.AlterPoints(scale, true);
+    } else {
+      copies = ScaledCopiesOnCores(list, scale);
+      for (const auto& copy : copies) scaled.push_back(copy);
     }
-    scaled.AlterPoints(
-        [s](PointI& p) {
-          p.x = static_cast<std::int32_t>(std::lround(p.x * s));
-          p.y = static_cast<std::int32_t>(std::lround(p.y * s));
-        },
-        true);
     scaled.CreateStitchesFinal(StitchParams(ties), *design);
+    scaled.clear();
+    ReleaseOnCores(copies);
     const RectI bounds = KyvSoftware::Zr4::GetBounds(*design, KyvSoftware::Zr4::EGetBounds::Stitches);
     const float cx = -(static_cast<float>(bounds.left) + static_cast<float>(bounds.right)) * 0.5f;
     const float cy = -(static_cast<float>(bounds.top) + static_cast<float>(bounds.bottom)) * 0.5f;

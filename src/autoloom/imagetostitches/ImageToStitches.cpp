@@ -10,6 +10,7 @@
 #include "fundamentals/Progress.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/ThreadScratch.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
 
@@ -84,10 +85,10 @@ std::unique_ptr<Maths::CBorderTracer> CImageToStitches::RunBorderTrace(const CIm
 
 void CImageToStitches::ForceAreasToTrace(TraceOption option) {
   if (option != TraceLight && option != TraceHeavy && option != TraceConstantWidthSatin) return;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
+  const auto attach = [&](std::size_t i) {
     ThrowIfStopRequested();
     const std::shared_ptr<CImageArea> area = areas[i];  // held while its creator changes
-    if (!area) continue;
+    if (!area) return;
     auto creator = std::make_unique<StitchCreatorClasses::CBorderOrRunCreator>(
         parameters, option == TraceConstantWidthSatin, option == TraceHeavy);
     if (option == TraceConstantWidthSatin)
@@ -99,7 +100,16 @@ void CImageToStitches::ForceAreasToTrace(TraceOption option) {
     attached.fallbackStart = area->seedPoint;
     area->startPoint = area->seedPoint;
     area->endPoint = area->seedPoint;
+  };
+  if (WorkPool::Shared().Threads() < 2) {
+    for (std::size_t i = 0; i < areas.size(); ++i) attach(i);
+    return;
   }
+  // Each area's creator reads the parameters and its own area alone, and copies the area's
+  // mask: thousands of them, made on the cores.
+  ForEachStretchOnCores(areas.size(), 64, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) attach(i);
+  });
 }
 
 void CImageToStitches::ForceAreasToQuickType(int type, ISubThreadProgress* progress) {

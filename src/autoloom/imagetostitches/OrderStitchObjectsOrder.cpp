@@ -1,13 +1,16 @@
 // The sewing order of a run: areas without stitches first, then layers of fills, satins
 // and quick types, lines, and a full-size thin band; nearest-first inside each layer.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
 
@@ -18,6 +21,7 @@ namespace {
 
 constexpr double kSmallHoleLimitMm2 = 4.0;
 constexpr unsigned kProgressDone = 1000;
+constexpr std::size_t kMatrixFaultedFrom = std::size_t{1} << 20;
 
 ObjectType TypeOfArea(const CImageArea& area) {
   return area.creator ? area.creator->GetType() : CImageToCanConverter::Null;
@@ -155,7 +159,13 @@ void COrderStitchObjects::OrderStitchObjects() {
   TakeLeftOutAreas(front);
   SortImageAreasByColour(areas);
   std::size_t n = areas.size();
-  std::vector<std::uint8_t> matrixStore(n * n, 0);
+  // Megabytes of fresh zeros for thousands of areas: their memory faulted in on the cores.
+  std::vector<std::uint8_t> matrixStore;
+  if (n * n >= kMatrixFaultedFrom && WorkPool::Shared().Threads() >= 2) {
+    matrixStore.reserve(n * n);
+    FaultInOnCores(matrixStore.data(), n * n, kMatrixFaultedFrom);
+  }
+  matrixStore.resize(n * n, 0);
   std::uint8_t* matrix = n != 0 ? matrixStore.data() : nullptr;
 
   SetProgressNextStage();

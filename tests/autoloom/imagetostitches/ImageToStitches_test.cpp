@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 #include "autoloom/outlinetosatin/OutlineToSatin.h"
 #include "fundamentals/Progress.h"
+#include "fundamentals/WorkPool.h"
 
 namespace image_to_stitches_test {
 
@@ -384,6 +386,69 @@ TEST(ImageToStitches, TraceMode) {
   Driver d({Line(30)}, {Colour(0x808080)});
   d.driver.ForceAreasToTrace(static_cast<CImageToStitches::TraceOption>(3));
   EXPECT_EQ(d.Area(0).creator, nullptr);
+}
+
+TEST(ImageToStitches, TraceCreatorsMadeOnTheCoresAreThoseMadeInTurn) {
+  // Drivers of 0 to 900 areas of every size and place, some gone, each option, on pools
+  // of 1 to 4 threads: every area's creator and ends as a pool of one makes them.
+  const struct {
+    int count;
+    CImageToStitches::TraceOption option;
+  } cases[] = {{0, CImageToStitches::TraceLight},   {1, CImageToStitches::TraceConstantWidthSatin},
+               {63, CImageToStitches::TraceHeavy},  {65, CImageToStitches::TraceConstantWidthSatin},
+               {300, CImageToStitches::TraceLight}, {900, CImageToStitches::TraceConstantWidthSatin}};
+  std::uint32_t seed = 3;
+  for (const auto& c : cases) {
+    const auto make = [&] {
+      std::mt19937 random(seed);
+      const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+      std::vector<std::shared_ptr<CImageArea>> areas;
+      for (int k = 0; k < c.count; ++k) {
+        const PointI at{pick(400) - 50, pick(400) - 50};
+        areas.push_back(pick(4) == 0 ? Ring(4 + pick(40), 1 + pick(3), at) : Block(at, 1 + pick(60), 1 + pick(60)));
+      }
+      auto d = std::make_unique<Driver>(areas, std::vector<ColourData>{Colour(0x808080)});
+      d->driver.parameters.satinWidth = 20 + pick(40);
+      d->driver.parameters.satinCompensation = pick(30);
+      for (auto& area : d->driver.areas)
+        if (pick(9) == 0) area.reset();
+      return d;
+    };
+    const auto plain = make();
+    {
+      const KyvSoftware::SharedThreadsScope pool(1);
+      plain->driver.ForceAreasToTrace(c.option);
+    }
+    for (const unsigned threads : {2u, 3u, 4u}) {
+      const auto d = make();
+      {
+        const KyvSoftware::SharedThreadsScope pool(threads);
+        d->driver.ForceAreasToTrace(c.option);
+      }
+      ASSERT_EQ(d->driver.areas.size(), plain->driver.areas.size());
+      for (std::size_t i = 0; i < d->driver.areas.size(); ++i) {
+        const CImageArea* expected = plain->driver.areas[i].get();
+        const CImageArea* area = d->driver.areas[i].get();
+        ASSERT_EQ(area == nullptr, expected == nullptr);
+        if (area == nullptr) continue;
+        const auto* want = CreatorOf<CBorderOrRunCreator>(*expected);
+        const auto* got = CreatorOf<CBorderOrRunCreator>(*area);
+        ASSERT_NE(want, nullptr);
+        ASSERT_NE(got, nullptr) << c.count << " area " << i << " on " << threads;
+        EXPECT_EQ(got->border, want->border);
+        EXPECT_EQ(got->heavy, want->heavy);
+        EXPECT_EQ(got->parameters.satinWidth, want->parameters.satinWidth);
+        EXPECT_EQ(got->areaPosition, want->areaPosition);
+        EXPECT_EQ(got->gridSize, want->gridSize);
+        EXPECT_EQ(got->mask.GetSize(), want->mask.GetSize());
+        EXPECT_EQ(got->mask.bits, want->mask.bits) << c.count << " area " << i << " on " << threads;
+        EXPECT_EQ(got->fallbackStart, want->fallbackStart);
+        EXPECT_EQ(area->startPoint, expected->startPoint);
+        EXPECT_EQ(area->endPoint, expected->endPoint);
+      }
+    }
+    ++seed;
+  }
 }
 
 TEST(ImageToStitches, QuickModes) {
