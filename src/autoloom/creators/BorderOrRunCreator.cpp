@@ -39,7 +39,7 @@ CBorderOrRunCreator::~CBorderOrRunCreator() = default;
 void CBorderOrRunCreator::SetupFromBitmap(const KyvSoftware::CImageArea* area) {
   if (area == nullptr) return;
   areaPosition = area->position;
-  if (area->mask) mask = *area->mask;
+  if (area->mask) KyvSoftware::CopyMaskFaultedInOnCores(*area->mask, mask);
   else mask.SetSizeAndClear(0, 0);
   const SizeI size = mask.GetSize();
   gridSize = {Moved(areaPosition.x, size.width), Moved(areaPosition.y, size.height)};

@@ -1,14 +1,18 @@
 #include "autoloom/lxcommon/ImageArea.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "designobjects/base/ColourDataArchive.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
@@ -81,7 +85,8 @@ std::shared_ptr<CImageArea> CopyOfWellFormed(const CImageArea& from) {
       mask.bits.size() != perRow * mask.height || mask.bits.size() > std::numeric_limits<std::uint32_t>::max())
     return nullptr;
   auto area = std::make_shared<CImageArea>();
-  area->mask = std::make_unique<Graphics::BWMap>(mask);
+  area->mask = std::make_unique<Graphics::BWMap>();
+  CopyMaskFaultedInOnCores(mask, *area->mask);
   area->position = from.position;
   area->seedPoint = from.seedPoint;
   area->noInteriorSeed = from.noInteriorSeed;
@@ -99,6 +104,24 @@ bool WriteList(const ImageAreaList& areas, CBaseArchiver& archiver) {
 }
 
 }  // namespace
+
+void CopyMaskFaultedInOnCores(const Graphics::BWMap& from, Graphics::BWMap& to) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t bytes = from.bits.size();
+  if (bytes < 2 * kPiece || bytes <= to.bits.capacity() || WorkPool::Shared().Threads() < 2) {
+    to = from;
+    return;
+  }
+  std::vector<std::uint8_t> bits;
+  bits.reserve(bytes);
+  FaultInOnCores(bits.data(), bytes, kPiece);
+  bits.assign(from.bits.begin(), from.bits.end());
+  to.bits = std::move(bits);
+  to.width = from.width;
+  to.height = from.height;
+  to.bytesPerRow = from.bytesPerRow;
+  to.rows = from.rows;
+}
 
 bool CImageArea::Serialize(CBaseArchiver& archiver) {
   return archiver.IsStoring() ? WriteArea(*this, archiver) : ReadArea(*this, archiver);

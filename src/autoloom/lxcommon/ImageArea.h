@@ -77,6 +77,10 @@ bool Serialize(ImageAreaList& areas, CBaseArchiver& archiver);
 // cannot hold, or a damaged colour record, is refused with false.
 bool Serialize(ImageAreaList& areas, std::vector<ColourData>& colours, CBaseArchiver& archiver);
 
+// to becomes a copy of from; a mask of megabytes has the copy's fresh memory faulted in on
+// the cores first, where one core alone would clear it page by page.
+void CopyMaskFaultedInOnCores(const Graphics::BWMap& from, Graphics::BWMap& to);
+
 // New, independent areas holding only the recorded fields of from's.
 bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to);
 // The same for the colours and the areas that the combined record holds, as its writing

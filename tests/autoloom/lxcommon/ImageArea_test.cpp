@@ -11,6 +11,7 @@
 
 #include "designobjects/base/DefaultThreads.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/WorkPool.h"
 
 namespace image_area_test {
 
@@ -388,6 +389,34 @@ TEST(ImageArea, CopiedAreasAreThoseTheListsRecordReadsBack) {
       EXPECT_EQ(a.endPoint, b.endPoint);
       EXPECT_EQ(a.index, b.index);
       EXPECT_EQ(a.creator, nullptr);
+    }
+  }
+}
+
+TEST(ImageArea, MasksCopiedFaultedInOnTheCoresAreThePlainCopies) {
+  // Masks below, at and past the size copied through the cores, of odd widths, into maps
+  // empty, already holding room, or holding another mask.
+  const struct {
+    std::uint32_t width, height;
+    std::uint32_t before;  // bytes the destination holds first
+  } cases[] = {{0, 0, 0},          {1, 1, 0},         {13, 7, 40},      {16384, 1023, 0}, {16384, 1024, 0},
+               {16385, 1025, 0},    {3001, 7000, 0},   {3001, 7000, 1u << 24}, {7, 3000000, 0}, {5000, 5000, 100}};
+  std::uint32_t seed = 17;
+  for (const auto& c : cases) {
+    std::mt19937 random(seed++);
+    Graphics::BWMap from;
+    from.SetSizeAndClear(c.width, c.height);
+    for (std::uint8_t& byte : from.bits) byte = static_cast<std::uint8_t>(random());
+    for (const unsigned threads : {1u, 2u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      Graphics::BWMap to;
+      to.SetSizeAndClear(c.before * 8, c.before == 0 ? 0 : 1);
+      CopyMaskFaultedInOnCores(from, to);
+      EXPECT_EQ(to.width, from.width) << c.width << "x" << c.height << " on " << threads;
+      EXPECT_EQ(to.height, from.height);
+      EXPECT_EQ(to.bytesPerRow, from.bytesPerRow);
+      EXPECT_EQ(to.rows, from.rows);
+      EXPECT_TRUE(to.bits == from.bits) << c.width << "x" << c.height << " on " << threads;
     }
   }
 }
