@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 #include <new>
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
@@ -494,6 +496,14 @@ std::unique_ptr<BWMap> CICRArea::MakeMask(CommonTypes::PointI& seed) const {
   auto map = std::make_unique<BWMap>();
   const auto width = static_cast<std::uint32_t>(std::max(0, right - left));
   const auto height = static_cast<std::uint32_t>(std::max(0, bottom - top));
+  // The ground around everything has a mask of megabytes: its fresh memory faulted in on
+  // the cores, where this core alone would clear it page by page.
+  constexpr std::size_t kFaultedFrom = std::size_t{2} << 20;
+  const std::size_t bytes = std::size_t{height} * ((std::size_t{width} + 7) / 8);
+  if (bytes >= kFaultedFrom && WorkPool::Shared().Threads() >= 2) {
+    map->bits.reserve(bytes);
+    FaultInOnCores(map->bits.data(), bytes, kFaultedFrom / 2);
+  }
   map->SetSizeAndClear(width, height);
   bool seeded = false;
   seed = {0, 0};

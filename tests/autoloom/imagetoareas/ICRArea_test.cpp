@@ -684,4 +684,45 @@ TEST(ICRArea, ConvertMaskSeedsAtTheFirstStoredRun) {
   EXPECT_EQ(empty->GetSize(), (CommonTypes::SizeI{0, 0}));
 }
 
+// Masks of boxes small and of megabytes, whose fresh memory the cores fault in, hold the
+// same bits and seed on any pool.
+TEST(ICRArea, MasksOfLargeBoxesAreThoseMadeOnOneThread) {
+  const struct {
+    std::uint32_t left, top, width, height;
+    int runs;
+  } cases[] = {{0, 0, 1, 1, 1},          {3, 5, 40, 30, 50},      {0, 0, 16384, 1024, 3000},
+               {7, 2, 16383, 1024, 200}, {100, 9, 5000, 4000, 20000}, {0, 0, 3, 6000000, 500}};
+  std::uint32_t seed = 29;
+  for (const auto& c : cases) {
+    std::mt19937 random(seed++);
+    CICRArea area;
+    // The box's corners first, so that the box is the case's, then runs anywhere inside.
+    area.AppendLine({c.left, c.top, 1});
+    area.AppendLine({c.left + c.width - 1, c.top + c.height - 1, 1});
+    for (int k = 0; k < c.runs; ++k) {
+      const std::uint32_t x = c.left + static_cast<std::uint32_t>(random() % c.width);
+      const std::uint32_t y = c.top + static_cast<std::uint32_t>(random() % c.height);
+      const std::uint32_t room = c.left + c.width - x;
+      area.AppendLine({x, y, 1 + static_cast<std::uint32_t>(random() % std::min<std::uint32_t>(room, 300))});
+    }
+    std::unique_ptr<CImageArea> plain;
+    {
+      const SharedThreadsScope pool(1);
+      ASSERT_TRUE(area.ConvertTo(plain));
+    }
+    for (const unsigned threads : {2u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      std::unique_ptr<CImageArea> record;
+      ASSERT_TRUE(area.ConvertTo(record));
+      const BWMap& mask = *record->mask;
+      EXPECT_EQ(mask.GetSize(), plain->mask->GetSize()) << c.width << "x" << c.height << " on " << threads;
+      EXPECT_EQ(mask.bytesPerRow, plain->mask->bytesPerRow);
+      EXPECT_EQ(mask.rows, plain->mask->rows);
+      EXPECT_TRUE(mask.bits == plain->mask->bits) << c.width << "x" << c.height << " on " << threads;
+      EXPECT_EQ(record->seedPoint, plain->seedPoint);
+      EXPECT_EQ(record->position, plain->position);
+    }
+  }
+}
+
 }  // namespace icr_area_test
