@@ -9,6 +9,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "export/applique/AppliqueCompanionFiles.h"
 #include "export/common/FillPathRule.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/embroidery/FormatColourFit.h"
 #include "export/expressembroidery/Embroidery.h"
@@ -217,7 +218,8 @@ bool CExportEmbroideryType::Process() {
 
 bool CExportEmbroideryType::ProcessSteps() {
   if (!m_root) return m_failure.Fail(kNoDrawing);
-  const RectF box = GetBBoxRecurse(*m_root, true, CMatrix3x3());
+  // The paths are bounded on the cores: the same box, bit for bit.
+  const RectF box = DrawingBoundsOnCores(*m_root, true);
   if (!(box.width >= kMinimumSide) || !(box.height >= kMinimumSide)) return m_failure.Fail(kNothingToStitch);
   if (!FitsAsEdge(box.x - kMargin) || !FitsAsEdge(box.y - kMargin) ||
       !FitsAsEdge(box.x + box.width + kMargin) || !FitsAsEdge(box.y + box.height + kMargin))

@@ -128,20 +128,36 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
   AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
                                           &made, nullptr);
 
+  // Each kept object in order: a thread change as it is, a fill with the colour of the
+  // thread before it, to become an area. The areas are made on the cores, each into its
+  // own place.
+  struct Kept {
+    std::shared_ptr<ShapeListObjects::MyObject> object;
+    bool fill = false;
+    std::uint32_t colour = 0;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(made.size());
   Zr4::CEmbThread current;
   for (const auto& entry : made) {
     if (!entry || !entry->object) continue;
     ShapeListObjects::MyObject& object = *entry->object;
     if (object.ObjectName() == ShapeListObjects::eColourStitch) {
-      list.push_back(entry->object);
+      kept.push_back({entry->object, false, 0});
       if (const auto* change = dynamic_cast<const ShapeListObjects::SColourStitch*>(&object))
         change->GetEmbThread(current);
       continue;
     }
     if (object.ObjectName() != ShapeListObjects::eFillStitch) continue;
-    std::unique_ptr<ShapeListObjects::MyObject> copy = object.Clone();
+    kept.push_back({entry->object, true, current.colours.empty() ? 0u : current.colours.front().colour});
+  }
+  ForEachOnCores(kept.size(), [&kept, &params](std::size_t i) {
+    Kept& entry = kept[i];
+    if (!entry.fill) return;
+    std::unique_ptr<ShapeListObjects::MyObject> copy = entry.object->Clone();
+    entry.object.reset();
     auto* holes = dynamic_cast<ShapeListObjects::MyObjectWithHoles*>(copy.get());
-    if (holes == nullptr) continue;
+    if (holes == nullptr) return;
     copy.release();
     auto area = std::make_shared<ShapeListObjects::SArea>(std::unique_ptr<ShapeListObjects::MyObjectWithHoles>(holes),
                                                           false, nullptr, false);
@@ -150,9 +166,11 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
     // The area keeps its margin signed; larger margins are held at the largest it takes.
     area->appliquePieceMargin = static_cast<std::int16_t>(std::min<std::uint32_t>(params.appliquePieceMargin, 32767));
     area->appliqueMatchPlacementLine = params.appliqueMatchPlacementLine;
-    area->SetAplqRGBForQuickType(current.colours.empty() ? 0u : current.colours.front().colour);
-    list.push_back(std::shared_ptr<ShapeListObjects::MyObject>(std::move(area)));
-  }
+    area->SetAplqRGBForQuickType(entry.colour);
+    entry.object = std::move(area);
+  });
+  for (Kept& entry : kept)
+    if (entry.object) list.push_back(std::move(entry.object));
   ThrowIfStopRequested();
   list.CreateStitchesFinal(StitchingParams(), design);
 }

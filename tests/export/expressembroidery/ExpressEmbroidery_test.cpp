@@ -20,7 +20,9 @@
 #include "draw/Root.h"
 #include "fundamentals/FreeMemory.h"
 #include "fundamentals/WorkPool.h"
+#include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/Zr4DesignData.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace express_embroidery_test {
@@ -136,6 +138,51 @@ TEST(ExpressEmbroidery, LayersLetGoWithTheReturnAsideGiveTheDesignOfOnesLetGoInP
     }
   }
   EXPECT_GT(stitched, 40);
+}
+
+// The applique route makes its areas and lets go of their pieces on the cores: every
+// stitch, payload and thread is the one made on one core, whatever the margin, the kind
+// of piece and the colours before each area.
+TEST(ExpressEmbroidery, AppliqueOnFourCoresGivesTheFileOfOneCore) {
+  std::mt19937 random(12102);
+  const auto fileOf = [](const ExpressEmbroideryResult& result) {
+    std::vector<std::uint8_t> bytes;
+    if (!result.embroidery) return bytes;
+    Zr4::Zr4DesignData data;
+    data.subDesigns.push_back(result.embroidery->GetEmbroidery().Clone());
+    EXPECT_EQ(Zr4::EmbIO::Save(bytes, data), Zr4::EmbIO::kStatusSuccess);
+    return bytes;
+  };
+  int stitched = 0;
+  for (int trial = 0; trial < 10; ++trial) {
+    CRoot root;
+    const Color colours[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00A000u, 0xFF303030u, 0xFFE0C000u};
+    const int shapes = 3 + trial * 3;
+    for (int k = 0; k < shapes; ++k) {
+      const float x = static_cast<float>(random() % 170), y = static_cast<float>(random() % 170);
+      root.ChildAdd(FilledRect(x, y, x + 6 + static_cast<float>(random() % 30), y + 6 + static_cast<float>(random() % 30),
+                               colours[random() % 5]));
+    }
+    ExpressEmbroideryParams params = SmallParams({0, 0, 200, 200});
+    params.applique = true;
+    params.fillSatinBias = {0, 8};
+    params.appliquePieceMargin = static_cast<std::uint16_t>(std::vector<int>{0, 4, 30}[static_cast<std::size_t>(trial % 3)]);
+    params.appliqueUseOption2 = trial % 2 == 1;
+    params.appliqueMatchPlacementLine = trial % 4 < 2;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " margin " << params.appliquePieceMargin);
+    std::vector<std::uint8_t> one, four;
+    {
+      const SharedThreadsScope pool(1);
+      one = fileOf(MakeExpressEmbroideryFromDrawing(root, params));
+    }
+    {
+      const SharedThreadsScope pool(4);
+      four = fileOf(MakeExpressEmbroideryFromDrawing(root, params));
+    }
+    EXPECT_EQ(four, one);
+    stitched += !one.empty();
+  }
+  EXPECT_EQ(stitched, 10);
 }
 
 TEST(ExpressEmbroidery, EmptyOrUnpaintedDrawingGivesNoEmbroidery) {
