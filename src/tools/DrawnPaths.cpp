@@ -1001,6 +1001,20 @@ DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<
     const auto it = previousOf.find({path, repeat});
     return it != previousOf.end() ? &m_entries[it->second] : nullptr;
   };
+  // Repeats that came for most of thousands of paths (Multiply's Apply, a new pattern) are
+  // as many changed paths as the limit above counts: the whole view is answered before any
+  // is described, and the record is made after that paint.
+  if (m_recorded && (m_repeats || !repeats.empty()) && visits.size() > kMostChangedInPlace) {
+    std::size_t fresh = 0;
+    for (std::size_t k = 0; k < visits.size(); ++k)
+      if (previous(visits[k].path, visits[k].repeat, k) == nullptr) ++fresh;
+    if (fresh > kMostChangedInPlace && fresh > visits.size() / 2) {
+      m_recorded = false;
+      Changes whole;
+      whole.whole = true;
+      return whole;
+    }
+  }
   std::vector<std::size_t> curveSizes;
   std::vector<PointF> points;
   std::vector<std::uint8_t> states;

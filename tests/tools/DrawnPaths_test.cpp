@@ -431,6 +431,72 @@ TEST(DrawnPathsTest, MostOfThousandsOfPathsChangedAnswerTheWholeViewAndAreRecord
   }
 }
 
+TEST(DrawnPathsTest, RepeatsComingForMostOfThousandsOfPathsAnswerTheWholeViewAndAreRecordedAnew) {
+  constexpr int kSquares = 2400;
+  // Around a circle, 4 copies: three repeats of each owner.
+  const auto circle = [] {
+    auto multiply = std::make_shared<Multiply>();
+    multiply->m_mode = MultiplyCircle;
+    multiply->m_circleCount = 4;
+    multiply->m_circleMethod = 0;
+    return std::shared_ptr<const Multiply>(multiply);
+  };
+  const struct {
+    int owners;
+    bool before;  // the same owners with repeats of another pattern before
+    bool forgotten;
+  } cases[] = {{1, false, false},      {300, false, false},     {340, false, false}, {800, false, false},
+               {851, false, true},     {1200, false, true},     {kSquares, false, true},
+               {kSquares, true, false}, {300, true, false}};
+  for (const auto& c : cases) {
+    CRoot root;
+    std::vector<CKyvCurvePath*> paths;
+    for (int i = 0; i < kSquares; ++i) {
+      auto square = Square(20.0f * (i % 100), 20.0f * (i / 100), 10, 0xFF000000u, i % 7 == 0);
+      paths.push_back(square.get());
+      root.ChildAdd(square);
+    }
+    // Owners spread over the drawing, the last square among them.
+    const auto owner = [&](int i) { return paths[static_cast<std::size_t>(kSquares - 1 - (i * kSquares / c.owners))]; };
+    std::shared_ptr<const Multiply> earlier;
+    if (c.before) {
+      earlier = circle();
+      for (int i = 0; i < c.owners; ++i) owner(i)->SetMultiply(earlier);
+    }
+    DrawnPaths record;
+    record.Update(root, earlier);
+    ASSERT_TRUE(record.Recorded());
+    const std::shared_ptr<const Multiply> multiply = circle();
+    for (int i = 0; i < c.owners; ++i) owner(i)->SetMultiply(multiply);
+    const DrawnPaths::Changes changes = record.Update(root, multiply);
+    EXPECT_EQ(changes.whole, c.forgotten) << c.owners;
+    EXPECT_EQ(record.Recorded(), !c.forgotten) << c.owners;
+    if (c.forgotten) {
+      EXPECT_TRUE(changes.areas.empty()) << c.owners;
+      EXPECT_EQ(changes.edge, DrawnPaths::Changes::Edge::kNone) << c.owners;
+      // Recorded after the paint, as a record made afresh records the drawing.
+      record.Update(root, multiply);
+    }
+    DrawnPaths fresh;
+    ASSERT_TRUE(fresh.Update(root, multiply).whole) << c.owners;
+    ASSERT_TRUE(record.Recorded()) << c.owners;
+    EXPECT_TRUE(record.SameRecord(fresh)) << c.owners;
+    // And answers an edit after it as that record does.
+    paths[kSquares / 2]->GetFill().m_colour = 0xFF0000FFu;
+    const DrawnPaths::Changes one = record.Update(root, multiply);
+    const DrawnPaths::Changes again = fresh.Update(root, multiply);
+    EXPECT_EQ(one.whole, again.whole) << c.owners;
+    ASSERT_EQ(one.areas.size(), again.areas.size()) << c.owners;
+    for (std::size_t i = 0; i < one.areas.size(); ++i) {
+      EXPECT_EQ(one.areas[i].x, again.areas[i].x) << c.owners;
+      EXPECT_EQ(one.areas[i].y, again.areas[i].y) << c.owners;
+      EXPECT_EQ(one.areas[i].width, again.areas[i].width) << c.owners;
+      EXPECT_EQ(one.areas[i].height, again.areas[i].height) << c.owners;
+    }
+    EXPECT_TRUE(record.SameRecord(fresh)) << c.owners;
+  }
+}
+
 // A redraw of part of the view culls paths by the renderer's own test, which widens a
 // path by its line width in the path's own space. A miter's spike and a wide line on a
 // node scaled down paint further than that; the reach widens the culling rectangle.
