@@ -1,9 +1,14 @@
 #include "core/StagedInsert.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "core/Scheduler.h"
 #include "document/IDocument.h"
+#include "draw/Node.h"
+#include "draw/NodeIterator.h"
+#include "fundamentals/WarmMemory.h"
 
 using KyvSoftware::RorodIdev::EInsertFromFileError;
 using KyvSoftware::RorodIdev::InsertFromFileParams;
@@ -14,6 +19,24 @@ namespace {
 
 // Both flags, as every caller of the application inserts.
 constexpr InsertFromFileParams kInsertParams{true, true};
+
+// What adding a loaded drawing allocates on the main thread, about, for each of its nodes:
+// the records of the canvas, the object tree, the bounds and the undo step. Below a few
+// hundred nodes it is not worth faulting in ahead.
+constexpr std::size_t kAddedBytesPerNode = 4096;
+constexpr std::size_t kLeastWarmed = std::size_t{1} << 20;
+constexpr std::size_t kMostWarmed = std::size_t{256} << 20;
+
+std::size_t AddedBytes(const LoadedVectorFile& loaded) {
+  if (!loaded.group) return 0;
+  std::size_t nodes = 0;
+  for (const KyvSoftware::RorodIdev::CNode& node : KyvSoftware::RorodIdev::NodeRangeC(*loaded.group)) {
+    (void)node;
+    ++nodes;
+  }
+  const std::size_t bytes = std::min(nodes, kMostWarmed / kAddedBytesPerNode) * kAddedBytesPerNode;
+  return bytes >= kLeastWarmed ? bytes : 0;
+}
 
 }  // namespace
 
@@ -96,11 +119,16 @@ void InsertFromVectorFilesSessions::StartReading(std::uint32_t number, InsertFro
   const auto index = static_cast<std::uint32_t>(run.next++);
   run.reading = true;
   if (!run.reader) run.reader = std::make_shared<Runtime::BackgroundRunner>();
-  // The job holds nothing of this object's: the window may close while it reads.
-  run.reader->Submit([path = run.paths[index], post = m_post, weak = std::weak_ptr(m_self), number, index] {
+  // The job holds nothing of this object's: the window may close while it reads. The
+  // memory the main thread takes to add the drawing is faulted in here, not in its block.
+  run.reader->Submit([path = run.paths[index], post = m_post, weak = std::weak_ptr(m_self), number, index,
+                      pool = KyvSoftware::MemoryPoolOfThisThread()] {
     auto loaded = std::make_shared<const LoadedVectorFile>(KyvSoftware::RorodIdev::LoadVectorFileForInsert(path, kInsertParams));
-    post([weak, number, index, loaded] {
+    auto warmed = std::make_shared<KyvSoftware::WarmedMemory>(pool, AddedBytes(*loaded));
+    post([weak, number, index, loaded, warmed] {
+      warmed->LetGo();
       if (const auto self = weak.lock()) (*self)->ReadingEnded(number, index, *loaded);
+      warmed->Settle();
     });
   });
   TellReading();
