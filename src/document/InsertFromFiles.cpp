@@ -130,12 +130,18 @@ LoadedVectorFile PlaceImpl(const CNode& loadedRoot, const InsertFromFileParams& 
   if (group->GetKids().empty()) return Failed(Error::NoUsableVectorGraphics);
   LoadedVectorFile placed;
   placed.group = std::move(group);
+  // The boxes the check of the placed bounds asks when the group is added, worked out on
+  // the thread that reads rather than in that step: the same walk over the same cache.
+  placed.bounds = std::make_shared<PathBoundsCache>();
+  PathBoundsCache* const kept = placed.bounds.get();
+  (void)GetBBoxRecurse(placed.group.get(), [kept](const CNode& path) { return BoxWithLine(path, kept); });
   return placed;
 }
 
 optional<Error> AddPlaced(IDocument& document, const LoadedVectorFile& loaded) {
   if (loaded.error) return loaded.error;
   if (!loaded.group) return Error::NoUsableVectorGraphics;
+  if (loaded.bounds && document.PathBounds() != nullptr) document.PathBounds()->Adopt(std::move(*loaded.bounds));
   if (!PlacedBoundsStayFinite(document, *loaded.group)) return Error::DataIsCorrupt;
   document.Editing()->AddNewNodes({loaded.group}, {"undo.insert_from_file", "Insert From File"});
   return {};

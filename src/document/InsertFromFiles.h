@@ -38,12 +38,16 @@ using InsertFromVectorFilesStep = std::function<InsertFromVectorFilesStageResult
 
 class CNode;
 class IDocument;
+class PathBoundsCache;
 
 // A file read and placed as its insert places it, in no document yet.
 struct LoadedVectorFile {
   std::shared_ptr<CNode> group;          // present exactly when error is empty
   optional<EInsertFromFileError> error;
   std::string reason;  // as in InsertFromVectorFilesStageResult
+  // The group's paths' boxes, worked out where it was read; the document's cache takes
+  // them in when the group is added.
+  std::shared_ptr<PathBoundsCache> bounds;
 };
 
 // The reading half of an insert, chosen by the path's ending as the step function chooses:

@@ -133,6 +133,22 @@ void PathBoundsCache::Prepare(const std::vector<const CNode*>& nodes) {
   }
 }
 
+void PathBoundsCache::Adopt(PathBoundsCache&& other) {
+  // The entries change hands whole, without a copy or an allocation.
+  std::size_t words = 0;
+  for (auto& [uuid, entry] : other.m_entries) {
+    entry.pass = m_pass;
+    words += entry.now.shape.size() + entry.before.shape.size();
+  }
+  m_entries.merge(other.m_entries);
+  for (const auto& [uuid, entry] : other.m_entries) words -= entry.now.shape.size() + entry.before.shape.size();
+  m_words += words;
+  other.m_entries.clear();
+  other.m_words = 0;
+  other.m_asked = 0;
+  other.m_computed = 0;
+}
+
 void PathBoundsCache::EndPass() {
   if (m_words > m_keptWords && m_entries.size() > m_asked) {
     std::erase_if(m_entries, [this](const auto& e) {

@@ -31,6 +31,10 @@ class PathBoundsCache {
   // Works out on the cores the answers BoundBox would compute for these nodes, so that
   // asking them next finds them kept; the answers are the same.
   void Prepare(const std::vector<const CNode*>& nodes);
+  // Takes in the answers another cache worked out, as asked in this pass: a drawing
+  // bounded on the thread that read it, before it joins the document. Answers this cache
+  // holds already stay; none counts as computed here. other ends empty.
+  void Adopt(PathBoundsCache&& other);
   // Ends a pass. Nodes not asked in it are kept while all the cache holds stays within the
   // words given at construction (a selection made again, or brought back by an undo, is
   // then known); beyond, they are forgotten, and then the answers before the last.

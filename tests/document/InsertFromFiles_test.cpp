@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -209,6 +210,52 @@ TEST(InsertFromFiles, InsertedDrawingIsOneSelectedGroupAndOneUndoStep) {
   EXPECT_EQ(stores.calls[0].name, (Localization::LocalizableString{"undo.insert_from_file", "Insert From File"}));
   EXPECT_EQ(doc->UndoRedo()->ApplyUndo(), optional<std::string>("undo.insert_from_file"));
   EXPECT_EQ(Root(*doc).GetKids().size(), 1u);
+}
+
+// The boxes the insert's check asks of the placed paths are worked out where the file is
+// read: the document's cache takes them in and computes none of them again, and each is
+// the path's own box in the document.
+TEST(InsertFromFiles, ThePlacedPathsAreBoundedWhereTheFileIsRead) {
+  LoaderScope loader([](const wchar_t*, CurveType) {
+    auto group = std::make_unique<CGroup>();
+    group->SetName(L"drawing");
+    auto inner = std::make_shared<CGroup>();
+    for (int i = 0; i < 5; ++i) {
+      auto square = DocumentTest::Square(10.0f * i, 3.0f * i, 4.0f + i);
+      square->GetLine().m_visible = i == 2;  // a line shown is bounded with it, outside the cache
+      if (i < 3)
+        group->ChildAdd(std::shared_ptr<CNode>(std::move(square)));
+      else
+        inner->ChildAdd(std::shared_ptr<CNode>(std::move(square)));
+    }
+    inner->SetMatrix(CMatrix3x3::MakeScale(1.5f, 0.5f, 0, 0));
+    group->ChildAdd(inner);
+    return SVGLoadResult{false, 0, std::move(group), {}};
+  });
+  auto doc = MakeDocument();
+  Root(*doc).ChildAdd(std::shared_ptr<CNode>(DocumentTest::Square(-50, -50, 5, L"old")));
+  InsertFromFileParams params;
+  params.centreOnOrigin = true;
+  const LoadedVectorFile loaded = LoadVectorFileForInsert(L"x.svg", params);
+  ASSERT_FALSE(loaded.error);
+  ASSERT_NE(loaded.bounds, nullptr);
+  EXPECT_EQ(loaded.bounds->Computed(), 4u);
+  ASSERT_NE(doc->PathBounds(), nullptr);
+  const std::size_t before = doc->PathBounds()->Computed();
+  EXPECT_EQ(InsertLoadedVectorFile(*doc, loaded), optional<Error>());
+  EXPECT_EQ(doc->PathBounds()->Computed(), before);
+  const CNode& placed = *Root(*doc).GetKids().back();
+  std::size_t paths = 0;
+  for (const CNode& node : NodeRangeC(placed)) {
+    if (dynamic_cast<const CPathBase*>(&node) == nullptr) continue;
+    ++paths;
+    const optional<CommonTypes::RectF> kept = doc->PathBounds()->BoundBox(node);
+    const optional<CommonTypes::RectF> own = GetBoundBox(node, false, CMatrix3x3());
+    ASSERT_TRUE(kept && own);
+    EXPECT_EQ(std::memcmp(&*kept, &*own, sizeof(CommonTypes::RectF)), 0);
+  }
+  EXPECT_EQ(paths, 5u);
+  EXPECT_EQ(doc->PathBounds()->Computed(), before + 1);
 }
 
 TEST(InsertFromFiles, CentreOnOriginMovesEveryTopLevelNode) {

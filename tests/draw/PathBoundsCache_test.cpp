@@ -252,6 +252,54 @@ TEST(PathBoundsCache, BoxesPreparedOnTheCoresAreTheUncachedOnes) {
   EXPECT_EQ(cache.Computed(), 2 * nodes.size());
 }
 
+// Answers worked out by another cache (a drawing bounded where it was read) are taken in
+// as asked in the pass: asked next they come from the cache, a path changed since is
+// computed again, and an answer the cache held already stays.
+TEST(PathBoundsCache, AnswersTakenInFromAnotherCacheAreTheUncachedOnes) {
+  Scene scene;
+  const auto readAll = [&] {
+    PathBoundsCache read;
+    for (const CNode* path : scene.Paths()) read.BoundBox(*path);
+    return read;
+  };
+  const auto heldLoose = [&] {
+    PathBoundsCache held(1);
+    held.BoundBox(*scene.loose);
+    held.EndPass();
+    return held;
+  };
+  PathBoundsCache held = heldLoose();
+  PathBoundsCache read = readAll();
+  ASSERT_EQ(read.Computed(), 3u);
+  held.Adopt(std::move(read));
+  EXPECT_EQ(read.Size(), 0u);
+  EXPECT_EQ(read.Computed(), 0u);
+  EXPECT_EQ(held.Size(), 3u);
+  EXPECT_EQ(held.Computed(), 1u);
+  for (const CNode* path : scene.Paths())
+    EXPECT_TRUE(SameBits(held.BoundBox(*path), GetBoundBox(*path, false, CMatrix3x3())));
+  EXPECT_EQ(held.Computed(), 1u);
+  held.EndPass();
+  EXPECT_EQ(held.Size(), 3u);
+  scene.curvy->GetCurves()[0].m_points[1].y -= 30;
+  scene.group->SetMatrix(CMatrix3x3::MakeTranslation(3, 4));
+  for (const CNode* path : scene.Paths())
+    EXPECT_TRUE(SameBits(held.BoundBox(*path), GetBoundBox(*path, false, CMatrix3x3())));
+  EXPECT_EQ(held.Computed(), 3u);
+
+  // Past the bound, what was taken in is kept as asked in the pass; the held answer that
+  // was not asked goes.
+  PathBoundsCache bounded = heldLoose();
+  PathBoundsCache curvyOnly;
+  curvyOnly.BoundBox(*scene.curvy);
+  bounded.Adopt(std::move(curvyOnly));
+  bounded.EndPass();
+  EXPECT_EQ(bounded.Size(), 1u);
+  const std::size_t computed = bounded.Computed();
+  EXPECT_TRUE(SameBits(bounded.BoundBox(*scene.curvy), GetBoundBox(*scene.curvy, false, CMatrix3x3())));
+  EXPECT_EQ(bounded.Computed(), computed);
+}
+
 // Paths of corner and curve points of every size, turned, skewed and scaled (the turns of
 // a circle of copies among them): the box around each holds its bounds as the running box
 // takes them, and a group's box that passes over the paths inside what the others span is
