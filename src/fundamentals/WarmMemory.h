@@ -34,7 +34,7 @@ class WarmedMemory {
     void* block;
     std::size_t size;
   };
-  int m_pool = -1;
+  [[maybe_unused]] int m_pool = -1;  // unread without the pools
   std::vector<Piece> m_pieces;
   // The pool's time for free pages, while LetGo holds them; unset (below 0) otherwise.
   long m_decay = -2;
