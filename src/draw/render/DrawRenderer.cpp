@@ -10,6 +10,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeClassAnswers.h"
 #include "draw/render/Brush.h"
+#include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
 #include "draw/render/RecordingContext.h"
@@ -281,6 +282,7 @@ bool IsRepeatOwner(const CNode& n, const Multiply* multiply) {
 void DrawChosen(IGraphicsContext& ctx, const std::vector<CNode*>& chosen, std::size_t from, std::size_t to,
                 const Multiply* multiply, EDrawStyle style, const optional<CommonTypes::RectF>& visible,
                 CNode* exclude, std::size_t skip) {
+  const CairoFillRun fills;
   // The owners mostly share one settings object: its matrices are worked out once.
   const Multiply* matricesOf = nullptr;
   std::vector<CMatrix3x3> matrices;

@@ -21,11 +21,28 @@ struct CairoTarget {
   explicit CairoTarget(cairo_t* context) : cr(context) {}
   CairoTarget(const CairoTarget&) = delete;
   CairoTarget& operator=(const CairoTarget&) = delete;
-  ~CairoTarget() { cairo_destroy(cr); }
+  ~CairoTarget() {
+    EndFills();
+    cairo_destroy(cr);
+  }
+
+  // Back to the state from before a run of fills.
+  void EndFills() {
+    if (!filling) return;
+    filling = false;
+    cairo_restore(cr);
+  }
 
   cairo_t* cr;  // one reference of our own
   CairoColor fill;
   CairoColor stroke;
+  // A run of fills: the state saved, the matrix the identity, map the one before.
+  bool filling = false;
+  cairo_matrix_t map{};
+  bool sourceSet = false;
+  CairoColor source;
+  cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING;
+  bool ruleSet = false;
 };
 
 struct SavedState {
@@ -37,6 +54,7 @@ struct SavedState {
 struct ThreadGraphicsState {
   std::shared_ptr<CairoTarget> current;
   std::vector<SavedState> stack;
+  int fillRuns = 0;  // CairoFillRun objects alive
 };
 
 ThreadGraphicsState& ThreadState() {
@@ -44,7 +62,22 @@ ThreadGraphicsState& ThreadState() {
   return state;
 }
 
-CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
+// The current target, no run of fills open on it.
+CairoTarget* CurrentTarget() {
+  CairoTarget* target = ThreadState().current.get();
+  if (target != nullptr) target->EndFills();
+  return target;
+}
+
+void MakeCurrent(std::shared_ptr<CairoTarget> target) {
+  ThreadGraphicsState& state = ThreadState();
+  if (state.current) state.current->EndFills();
+  state.current = std::move(target);
+}
+
+bool SameColor(const CairoColor& a, const CairoColor& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
 
 CairoColor ChannelsOf(const Color& c) {
   return {((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, ((c >> 24) & 0xff) / 255.0};
@@ -120,6 +153,36 @@ bool AppendMappedPath(cairo_t* cr, const GraphicsPath& path, const cairo_matrix_
 
 void SetSource(cairo_t* cr, const CairoColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
+// A fill of a run (CairoFillRun) on target: the state is saved once, at the run's first.
+void FillInRun(CairoTarget& target, const CairoColorMaker& colorMaker, Brush* brush, const GraphicsPath& path) {
+  cairo_t* cr = target.cr;
+  if (!target.filling) {
+    cairo_get_matrix(cr, &target.map);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    target.filling = true;
+    target.sourceSet = false;
+    target.ruleSet = false;
+  }
+  if (AppendMappedPath(cr, path, target.map)) {
+    if (auto* solid = dynamic_cast<SolidBrush*>(brush)) target.fill = colorMaker(solid->color);
+    const cairo_fill_rule_t rule =
+        path.fillMode == GraphicsPath::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+    if (!target.ruleSet || rule != target.rule) {
+      cairo_set_fill_rule(cr, rule);
+      target.rule = rule;
+      target.ruleSet = true;
+    }
+    if (!target.sourceSet || !SameColor(target.source, target.fill)) {
+      SetSource(cr, target.fill);
+      target.source = target.fill;
+      target.sourceSet = true;
+    }
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+}
+
 }  // namespace
 
 GraphicsContextCairo::GraphicsContextCairo() : m_colorMaker(Make_sRGBColorMaker()) {}
@@ -136,6 +199,12 @@ GraphicsContextCairo::GraphicsContextCairo(CairoColorMaker colorMaker, Graphics:
       m_drawsNothing(drawsNothing) {}
 
 void GraphicsContextCairo::FillPath(Brush* brush, GraphicsPath* path) {
+  ThreadGraphicsState& state = ThreadState();
+  if (state.fillRuns > 0 && state.current) {
+    if (path == nullptr || m_drawsNothing) return;
+    FillInRun(*state.current, m_colorMaker, brush, *path);
+    return;
+  }
   CairoTarget* target = CurrentTarget();
   if (path == nullptr || target == nullptr || m_drawsNothing) return;
   cairo_t* cr = target->cr;
@@ -312,7 +381,7 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::i
     cairo_destroy(cr);
     return nullptr;
   }
-  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  MakeCurrent(std::make_shared<CairoTarget>(cr));
   auto context = std::make_unique<GraphicsContextCairo>(m_colorMaker, std::move(band), false);
   context->m_rowsOfAnother = true;
   return context;
@@ -339,7 +408,7 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextClippedToRows
     cairo_destroy(cr);
     return nullptr;
   }
-  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  MakeCurrent(std::make_shared<CairoTarget>(cr));
   auto context = std::make_unique<GraphicsContextCairo>(m_colorMaker, std::move(over), false);
   context->m_rowsOfAnother = true;
   return context;
@@ -388,7 +457,7 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(const Cairo
     return nullptr;
   }
   // The target holds the surface; it goes when the thread's state is restored.
-  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  MakeCurrent(std::make_shared<CairoTarget>(cr));
   return std::make_unique<GraphicsContextCairo>(GraphicsContextCairo::Make_sRGBColorMaker(), nullptr, false);
 }
 
@@ -458,7 +527,7 @@ std::unique_ptr<IGraphicsContext> MakeContextOnBitmap(CommonTypes::SizeI size, c
   if (cairo_surface_status(bitmap.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_t* cr = CreateDrawingOn(bitmap.get(), settings);
   if (cr == nullptr) return nullptr;
-  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  MakeCurrent(std::make_shared<CairoTarget>(cr));
   // Cairo's rows already count down from the top: no flip.
   const bool drawsNothing =
       !ConcatSettingsTransform(cr, settings.scaleX, settings.scaleY, settings.offsetX, settings.offsetY);
@@ -506,6 +575,7 @@ std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapAsDrawnFromCairoGraphicsCon
 }
 
 void CairoGraphicsContextSaveState() {
+  CurrentTarget();
   ThreadGraphicsState& state = ThreadState();
   SavedState saved{state.current, {}, {}};
   if (state.current) {
@@ -517,6 +587,7 @@ void CairoGraphicsContextSaveState() {
 }
 
 void CairoGraphicsContextRestoreState() {
+  CurrentTarget();
   ThreadGraphicsState& state = ThreadState();
   if (state.stack.empty()) return;
   SavedState saved = std::move(state.stack.back());
@@ -531,7 +602,7 @@ void CairoGraphicsContextRestoreState() {
 
 void CairoGraphicsContextPushTarget(cairo_t* cr) {
   CairoGraphicsContextSaveState();
-  ThreadState().current = cr != nullptr ? std::make_shared<CairoTarget>(cairo_reference(cr)) : nullptr;
+  MakeCurrent(cr != nullptr ? std::make_shared<CairoTarget>(cairo_reference(cr)) : nullptr);
   CairoGraphicsContextSaveState();
 }
 
@@ -543,6 +614,13 @@ void CairoGraphicsContextPopTarget() {
 cairo_t* CairoGraphicsContextCurrentTarget() {
   const CairoTarget* target = CurrentTarget();
   return target != nullptr ? target->cr : nullptr;
+}
+
+CairoFillRun::CairoFillRun() { ++ThreadState().fillRuns; }
+
+CairoFillRun::~CairoFillRun() {
+  ThreadGraphicsState& state = ThreadState();
+  if (--state.fillRuns == 0 && state.current) state.current->EndFills();
 }
 
 }  // namespace KyvSoftware::RorodIdev

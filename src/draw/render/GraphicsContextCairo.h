@@ -178,4 +178,16 @@ void CairoGraphicsContextPopTarget();
 // The calling thread's current target, or null.
 cairo_t* CairoGraphicsContextCurrentTarget();
 
+// While one is held on a thread, the fills of its current target one after another share
+// one saved state in device space, with the colour and fill rule set only when they
+// change: the pixels a fill at a time would give, without a save and restore each. Any
+// other use of the target (a stroke, a save, the target asked for) ends the run first.
+class CairoFillRun {
+ public:
+  CairoFillRun();
+  CairoFillRun(const CairoFillRun&) = delete;
+  CairoFillRun& operator=(const CairoFillRun&) = delete;
+  ~CairoFillRun();
+};
+
 }  // namespace KyvSoftware::RorodIdev

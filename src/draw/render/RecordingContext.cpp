@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "draw/render/GraphicsContextCairo.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 
@@ -153,6 +154,7 @@ void RecordingContext::SetCompositingMode(GraphicsContextCompositingMode mode) {
 }
 
 void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const {
+  const CairoFillRun fills;
   GraphicsPath path;
   for (const Call& call : m_calls) {
     if (call.kind == Call::Kind::mode) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -482,6 +484,118 @@ TEST_F(GraphicsContextCairoTest, AFillUnderAnyMatrixPaintsThePixelsCairoPaintsFr
       }
       EXPECT_GT(painted, 100);
     }
+  }
+}
+
+// Fills held in one run give the pixels of the same fills one at a time, whatever comes
+// between them: strokes, other compositing modes, saved and restored states, brushes
+// that paint with the last colour, and the target asked for and drawn on directly.
+TEST_F(GraphicsContextCairoTest, FillsInARunPaintWhatFillsOneAtATimePaint) {
+  constexpr int kSide = 72;
+  const Color palette[] = {0xff102030, 0x80ff0000, 0xff102030, 0x3300ff00, 0xc00000ff, 0xffffffff};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto draw = [&](bool inRuns) {
+      auto view = std::make_unique<Surface>(kSide);
+      std::mt19937 random(seed);
+      std::uniform_real_distribution<float> along(-8.0f, kSide + 8.0f);
+      std::uniform_real_distribution<double> unit(0.0, 1.0);
+      const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const double turn = pick(3) == 0 ? unit(random) : 0.0;
+      const double scale = 0.6 + unit(random);
+      const cairo_matrix_t m = {scale * std::cos(turn), scale * std::sin(turn), -scale * std::sin(turn),
+                                scale * std::cos(turn), 5 * unit(random) - 2.5, 5 * unit(random) - 2.5};
+      cairo_set_matrix(view->cr, &m);
+      CairoGraphicsContextPushTarget(view->cr);
+      {
+        DrawRendererSettings settings;
+        settings.scaleX = static_cast<float>(0.75 + 0.5 * unit(random));
+        settings.scaleY = settings.scaleX;
+        settings.offsetX = static_cast<float>(3 * unit(random));
+        if (pick(5) == 0) settings.options = {Option::NoAntialiasing};
+        auto ctx = MakeCairoGraphicsContext(settings);
+        std::optional<CairoFillRun> outer;
+        std::optional<CairoFillRun> inner;
+        if (inRuns) outer.emplace();
+        int saved = 0;
+        for (int op = 0; op < 90; ++op) {
+          const int what = pick(20);
+          if (what < 13) {
+            GraphicsPath path;
+            path.fillMode = pick(2) == 0 ? GraphicsPath::EvenOdd : GraphicsPath::NonZero;
+            const int subPaths = 1 + pick(2);
+            for (int k = 0; k < subPaths; ++k) {
+              BrokenUpCurve sections;
+              KyvSoftware::CommonTypes::PointF start{along(random), along(random)};
+              KyvSoftware::CommonTypes::PointF at = start;
+              const int count = 1 + pick(5);
+              for (int j = 0; j < count; ++j) {
+                const KyvSoftware::CommonTypes::PointF next = j + 1 == count ? start : KyvSoftware::CommonTypes::PointF{along(random), along(random)};
+                if (pick(2) == 0)
+                  sections.push_back({{at, next}, PathCurveType::Line});
+                else
+                  sections.push_back({{at, {along(random), along(random)}, {along(random), along(random)}, next},
+                                      PathCurveType::Cubic});
+                at = next;
+              }
+              path.AddCurveBits(sections, pick(3) != 0);
+            }
+            GraphicsPath laid = FlatFrom(path, static_cast<std::size_t>(pick(3)));
+            SolidBrush brush(palette[pick(6)]);
+            ctx->FillPath(pick(8) == 0 ? nullptr : &brush, &laid);
+          } else if (what == 13) {
+            Pen pen;
+            pen.color = palette[pick(6)];
+            pen.width = static_cast<float>(pick(3));
+            pen.lineJoin = pick(3);
+            GraphicsPath line = Rect(along(random), along(random), along(random), along(random));
+            ctx->DrawPath(&pen, &line);
+          } else if (what == 14) {
+            ctx->SetCompositingMode(pick(2) == 0 ? SourceCopy : SourceOver);
+          } else if (what == 15 && saved < 3) {
+            CairoGraphicsContextSaveState();
+            ++saved;
+          } else if (what == 16 && saved > 0) {
+            CairoGraphicsContextRestoreState();
+            --saved;
+          } else if (what == 17) {
+            cairo_t* cr = CairoGraphicsContextCurrentTarget();
+            cairo_translate(cr, 1.5, -0.75);
+            cairo_rectangle(cr, along(random), along(random), 9, 7);
+            cairo_set_source_rgba(cr, 0.2, 0.4, 0.6, 0.7);
+            cairo_fill(cr);
+          } else if (what == 18 && inRuns) {
+            if (inner)
+              inner.reset();
+            else
+              inner.emplace();
+          } else if (what == 19 && inRuns) {
+            // A run may end and another begin on the same target.
+            inner.reset();
+            outer.reset();
+            outer.emplace();
+          }
+        }
+        inner.reset();
+        outer.reset();
+        while (saved-- > 0) CairoGraphicsContextRestoreState();
+      }
+      CairoGraphicsContextPopTarget();
+      cairo_matrix_t after;
+      cairo_get_matrix(view->cr, &after);
+      EXPECT_EQ(std::memcmp(&after, &m, sizeof after), 0);
+      return view;
+    };
+    const std::unique_ptr<Surface> apart = draw(false);
+    const std::unique_ptr<Surface> together = draw(true);
+    int painted = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        ASSERT_EQ(together->Word(x, y), apart->Word(x, y)) << x << ", " << y;
+        if (apart->Word(x, y) != 0) ++painted;
+      }
+    }
+    EXPECT_GT(painted, 200);
   }
 }
 
