@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <memory>
 
 namespace KyvSoftware {
@@ -60,5 +61,15 @@ void ForEachOnCoresLargestFirst(std::size_t count, const std::function<std::uint
 // shorter) on the process's pool.
 void ForEachStretchOnCores(std::size_t count, std::size_t stretch,
                            const std::function<void(std::size_t, std::size_t)>& piece);
+
+// Lets go of the values (owners of much memory each) a stretch at a time on the process's
+// pool, where the calling thread alone would free them one after another; values ends empty.
+template <class T>
+void LetGoOnCores(std::vector<T>& values, std::size_t stretch) {
+  ForEachStretchOnCores(values.size(), stretch, [&values](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) values[i] = T{};
+  });
+  values.clear();
+}
 
 }  // namespace KyvSoftware

@@ -69,13 +69,6 @@ void AlterPointsOnCores(ShapeListObjects::CShapeList& list, const std::function<
   });
 }
 
-void ReleaseOnCores(std::vector<ShapeListObjects::CShapeList::Entry>& entries) {
-  KyvSoftware::ForEachStretchOnCores(entries.size(), kObjectsAStretch, [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) entries[i].reset();
-  });
-  entries.clear();
-}
-
 std::function<void(PointI&)> Transform::MakeTransformI() const {
   return [this](PointI& p) {
     p.x = RoundF(static_cast<float>(p.x) * scale + offsetX);
@@ -116,7 +109,7 @@ std::unique_ptr<IEmbSubDesign> ConvertCanToDesign(const ShapeListObjects::CShape
     }
     scaled.CreateStitchesFinal(StitchParams(ties), *design);
     scaled.clear();
-    ReleaseOnCores(copies);
+    KyvSoftware::LetGoOnCores(copies, kObjectsAStretch);
     const RectI bounds = KyvSoftware::Zr4::GetBounds(*design, KyvSoftware::Zr4::EGetBounds::Stitches);
     const float cx = -(static_cast<float>(bounds.left) + static_cast<float>(bounds.right)) * 0.5f;
     const float cy = -(static_cast<float>(bounds.top) + static_cast<float>(bounds.bottom)) * 0.5f;

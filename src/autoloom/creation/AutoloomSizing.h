@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/CommonTypes.h"
@@ -56,8 +55,6 @@ std::unique_ptr<KyvSoftware::Zr4::IEmbSubDesign> CreateSizedOutputDesign(
 // change each point by itself alone, and no object may stand in the list twice.
 void AlterPointsOnCores(ShapeListObjects::CShapeList& list,
                         const std::function<void(KyvSoftware::CommonTypes::PointI&)>& alter);
-// Lets go of the entries, a stretch at a time on the cores; entries ends empty.
-void ReleaseOnCores(std::vector<ShapeListObjects::CShapeList::Entry>& entries);
 
 // Whether the transform CreateSizedOutputDesign reports depends on the stitches it makes:
 // false at one design unit a list unit with no side of the target above 2, where it is

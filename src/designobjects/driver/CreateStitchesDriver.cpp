@@ -110,16 +110,6 @@ void SewAlone(const CreateStitchesParams& params, const std::vector<const MyObje
   });
 }
 
-// The pieces, each holding its stitches, are let go on the cores rather than one after
-// another on the calling thread.
-void LetGoOnCores(std::vector<std::unique_ptr<MyObject>>& pieces) {
-  constexpr std::size_t kStretch = 32;
-  KyvSoftware::ForEachStretchOnCores(pieces.size(), kStretch, [&pieces](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) pieces[k].reset();
-  });
-  pieces.clear();
-}
-
 struct CacheCopy {
   std::vector<CEmbStitch> stitches;
   std::vector<CEmbThread> threads;
@@ -655,7 +645,8 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
   }
 
   if (params.removeRedundantColours) KyvSoftware::Zr4::StitchAlgorithms::RemoveRedundantColours(design);
-  LetGoOnCores(pieces);
+  // The pieces each hold their stitches.
+  KyvSoftware::LetGoOnCores(pieces, 32);
 }
 
 }  // namespace ShapeListObjects

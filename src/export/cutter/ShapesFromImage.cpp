@@ -178,12 +178,8 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
     // the calling thread alone would spend milliseconds on it.
     std::vector<ShapeListObjects::CShapeList::Entry> objects(list.begin(), list.end());
     list.clear();
-    ForEachStretchOnCores(objects.size(), 256, [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) objects[i].reset();
-    });
-    ForEachStretchOnCores(areas.size(), 64, [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) areas[i].reset();
-    });
+    LetGoOnCores(objects, 256);
+    LetGoOnCores(areas, 64);
   }
   return shapes;
 }

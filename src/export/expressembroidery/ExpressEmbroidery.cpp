@@ -409,10 +409,7 @@ bool RestitchWithoutTransform(const AutoloomCreation::Transform& transform, CSha
 void LetGoOnCores(CShapeList& list) {
   std::vector<CShapeList::Entry> entries(list.begin(), list.end());
   list.clear();
-  constexpr std::size_t kObjectsAStretch = 16;
-  ForEachStretchOnCores(entries.size(), kObjectsAStretch, [&entries](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) entries[k].reset();
-  });
+  KyvSoftware::LetGoOnCores(entries, 16);
 }
 
 bool IsNearIdentity(const AutoloomCreation::Transform& transform) {
