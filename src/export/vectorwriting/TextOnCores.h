@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -29,8 +31,11 @@ inline void FaultInFreshBytes(std::uint8_t* data, std::size_t bytes) noexcept {
 
 // Into a plain memory stream at its end the texts are laid on the cores, the bytes they
 // take faulted in on the cores first: the bytes and position of one write after another.
-// False, nothing done, for any other stream, which takes them in writes.
-inline bool LayIntoMemory(IArchiverStream& stream, const std::vector<std::string>& texts) {
+// False, nothing done, for any other stream, which takes them in writes. The texts are of
+// items items, and later ones of about as long are to follow: room for those is taken at
+// once, since every growth copies all the bytes before on one thread.
+inline bool LayIntoMemory(IArchiverStream& stream, const std::vector<std::string>& texts, std::size_t items = 0,
+                          std::size_t later = 0) {
   if (typeid(stream) != typeid(Archivers::MemoryStreamRW<>)) return false;
   auto& memory = static_cast<Archivers::MemoryStreamRW<>&>(stream);
   std::vector<std::uint8_t>& bytes = memory.Bytes();
@@ -41,7 +46,22 @@ inline bool LayIntoMemory(IArchiverStream& stream, const std::vector<std::string
   if (end > bytes.capacity()) {
     // Room for a little more after them; growing by half at least, for many windows.
     constexpr std::size_t kTail = std::size_t{1} << 16;
-    bytes.reserve(std::max(end + kTail, bytes.capacity() + bytes.capacity() / 2));
+    const std::size_t room = std::max(end + kTail, bytes.capacity() + bytes.capacity() / 2);
+    // A sixteenth more, for later texts a little longer; pages never written cost nothing.
+    const double ahead = items > 0 ? static_cast<double>(end - bytes.size()) / static_cast<double>(items) *
+                                         static_cast<double>(later) * (17.0 / 16.0)
+                                   : 0.0;
+    bool reserved = false;
+    if (ahead >= 1.0 && ahead < static_cast<double>(std::size_t{1} << 40)) {
+      try {
+        bytes.reserve(std::max(room, end + kTail + static_cast<std::size_t>(ahead)));
+        reserved = true;
+      } catch (const std::bad_alloc&) {
+        // Too much at once: the later texts grow it as they come.
+      } catch (const std::length_error&) {
+      }
+    }
+    if (!reserved) bytes.reserve(room);
   }
   FaultInFreshBytes(bytes.data() + bytes.size(), end - bytes.size());
   bytes.resize(end);
@@ -77,7 +97,7 @@ void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& 
       for (std::size_t i = from; i < to; ++i) make(items[start + i], text);
       texts[from / kStretch] = std::move(text);
     });
-    if (TextOnCoresDetail::LayIntoMemory(stream, texts)) continue;
+    if (TextOnCoresDetail::LayIntoMemory(stream, texts, count, items.size() - start - count)) continue;
     for (const std::string& text : texts) write(stream, text);
   }
 }

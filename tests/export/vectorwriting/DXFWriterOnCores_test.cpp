@@ -127,6 +127,42 @@ TEST(DXFWriterOnCores, OfEqualExtremesTheFirstMetStays) {
   }
 }
 
+// Room for the later windows is taken from the first one's length: later texts far longer
+// or far shorter than the first window's, or none at all, still give the bytes of writes.
+TEST(TextOnCores, LaterWindowsUnlikeTheFirstGiveTheBytesOfWrites) {
+  const SharedThreadsScope pool(4);
+  std::mt19937 random(10);
+  const auto points = [&](std::size_t count) {
+    VectorShape shape;
+    shape.outlines.emplace_back(count);
+    for (PointF& p : shape.outlines.back()) p = {Coordinate(random), Coordinate(random)};
+    return shape;
+  };
+  struct Case {
+    std::size_t first, later;  // points a shape in the first window and in the later ones
+    std::size_t shapes;
+  };
+  const Case cases[] = {{0, 6, 9000}, {1, 40, 8193}, {40, 1, 12289}, {30, 0, 4097}, {5, 5, 4096}};
+  for (const Case& c : cases) {
+    std::vector<VectorShape> shapes;
+    for (std::size_t i = 0; i < c.shapes; ++i) shapes.push_back(points(i < 4096 ? c.first : c.later));
+    for (const bool dxf : {true, false}) {
+      MemoryStreamRW<> plain;
+      VectorsTest::CountingStream counted;
+      if (dxf) {
+        WriteDXF(shapes, plain, VectorWriteUnits{EVectorUnit::Millimetres, {}});
+        WriteDXF(shapes, counted, VectorWriteUnits{EVectorUnit::Millimetres, {}});
+      } else {
+        WriteSVG(shapes, plain, VectorWriteUnits{EVectorUnit::Millimetres, {}}, VectorRenderParameters{}, {});
+        WriteSVG(shapes, counted, VectorWriteUnits{EVectorUnit::Millimetres, {}}, VectorRenderParameters{}, {});
+      }
+      EXPECT_EQ(VectorsTest::TextOf(plain), VectorsTest::TextOf(counted))
+          << c.first << " then " << c.later << " points, " << c.shapes << " shapes, dxf " << dxf;
+      EXPECT_EQ(plain.GetPos(), plain.Bytes().size());
+    }
+  }
+}
+
 // Bytes already in the stream, and a position short of their end, where the texts overwrite.
 TEST(TextOnCores, IntoAPlainMemoryStreamAsIntoWritesAfterWhatItHolds) {
   const SharedThreadsScope pool(4);
