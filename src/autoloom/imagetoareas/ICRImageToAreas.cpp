@@ -870,7 +870,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
       takenIn.wait(done, std::memory_order_acquire);
     }
   };
-  constexpr std::size_t kFetchSlots = 12, kFetchCells = 4;
+  constexpr std::size_t kFetchSlots = 24, kFetchCells = 8;
   const auto merge = [&] {
     std::size_t firstReady = 0;  // found[k] is found for every k before it
     const auto seeReady = [&] {
