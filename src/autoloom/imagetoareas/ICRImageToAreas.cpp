@@ -915,13 +915,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
           slot.headY = y;
           slot.deferred = true;
           ++slot.level;
-          if (slot.level == 1) {
-            queue[queued++] = static_cast<std::uint32_t>(j);
-            if (queued % kDeferredAStretch == 0) {
-              givenOut.store(queued, std::memory_order_release);
-              givenOut.notify_all();
-            }
-          } else {
+          if (slot.level > 1) {
             deepest = std::max(deepest, slot.level);
             deferred.push_back(static_cast<std::uint32_t>(j));
           }
@@ -949,6 +943,14 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
         to.level = std::max(to.level, slot.level);
       }
       to.firstIn = static_cast<std::uint32_t>(j);
+      // Given out only now: the other cores change its slot.
+      if (slot.deferred && slot.level == 1) {
+        queue[queued++] = static_cast<std::uint32_t>(j);
+        if (queued % kDeferredAStretch == 0) {
+          givenOut.store(queued, std::memory_order_release);
+          givenOut.notify_all();
+        }
+      }
     }
   };
   // A large area's own runs are sorted once it takes in, which for one of very many runs
