@@ -193,14 +193,28 @@ void CICRArea::FlushAddedAreas() {
 namespace {
 
 // Areas of others a piece of the work on the cores.
-constexpr std::size_t kOthersAPiece = 2048;
+constexpr std::size_t kOthersAPiece = CICRArea::kAddedOnCoresFrom / 2;
+// An area's own runs a stretch of that work.
+constexpr std::size_t kOwnRunsAStretch = std::size_t{1} << 15;
+
+// The others lie anywhere, and so do their runs: those ahead of others[k] are fetched
+// meanwhile, each area before its runs.
+void FetchAhead(const CICRArea* const* others, std::size_t k, std::size_t count) {
+  constexpr std::size_t kFetchAreas = 8, kFetchRuns = 4;
+  if (k + kFetchAreas < count) {
+    __builtin_prefetch(others[k + kFetchAreas]);
+    __builtin_prefetch(reinterpret_cast<const char*>(others[k + kFetchAreas]) + 64);
+  }
+  if (k + kFetchRuns < count) __builtin_prefetch(others[k + kFetchRuns]->lines.data());
+}
 
 }  // namespace
 
 bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
   // The passes of the plain placement below, each over pieces of others on the cores: the
   // check and the rows they span; each piece's count of runs by row; then each piece places
-  // its runs after those of the pieces before it in each row, as the one pass would.
+  // its runs after those of the pieces before it in each row, as the one pass would. This
+  // area's own runs go first, in stretches of their own.
   if (lines.empty() || !m_heldBack.empty()) return false;
   const std::size_t pieces = (count + kOthersAPiece - 1) / kOthersAPiece;
   struct Span {
@@ -212,10 +226,12 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
   const auto range = [&](std::size_t piece) {
     return std::pair{piece * kOthersAPiece, std::min(count, (piece + 1) * kOthersAPiece)};
   };
+  const auto fetchAhead = [others](std::size_t k, std::size_t to) { FetchAhead(others, k, to); };
   ForEachOnCores(pieces, [&](std::size_t piece) {
     Span& span = spans[piece];
     const auto [from, to] = range(piece);
     for (std::size_t k = from; k < to && !span.plain; ++k) {
+      fetchAhead(k, to);
       const CICRArea& other = *others[k];
       span.plain = other.lines.empty() || other.HasHeldBack();
       span.runs += other.lines.size();
@@ -241,23 +257,31 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
   }
   if (std::uint64_t{high} - low > 2 * total + 1024) return false;
   const std::size_t rows = std::size_t{high} - low + 1;
-  // Row counts: this area's runs first, then each piece's.
-  std::vector<std::vector<std::size_t>> at(pieces + 1);
-  ForEachOnCores(pieces + 1, [&](std::size_t c) {
+  const std::size_t own = (lines.size() + kOwnRunsAStretch - 1) / kOwnRunsAStretch;
+  const auto ownRange = [&](std::size_t stretch) {
+    return std::pair{stretch * kOwnRunsAStretch, std::min(lines.size(), (stretch + 1) * kOwnRunsAStretch)};
+  };
+  // Row counts: this area's stretches first, then each piece's.
+  std::vector<std::vector<std::size_t>> at(own + pieces);
+  ForEachOnCores(own + pieces, [&](std::size_t c) {
     std::vector<std::size_t>& counts = at[c];
     counts.assign(rows, 0);
-    if (c == 0) {
-      for (const Line& line : lines) ++counts[line.y - low];
+    if (c < own) {
+      const auto [from, to] = ownRange(c);
+      for (std::size_t r = from; r < to; ++r) ++counts[lines[r].y - low];
       return;
     }
-    const auto [from, to] = range(c - 1);
-    for (std::size_t k = from; k < to; ++k)
+    const auto [from, to] = range(c - own);
+    for (std::size_t k = from; k < to; ++k) {
+      fetchAhead(k, to);
       for (const Line& line : others[k]->lines) ++counts[line.y - low];
+    }
   });
-  // Into each piece's first place in every row, rows in order, pieces in order in a row.
+  // Into each stretch's and piece's first place in every row, rows in order, and in a row
+  // in their order.
   std::size_t next = 0;
   for (std::size_t r = 0; r < rows; ++r)
-    for (std::size_t c = 0; c <= pieces; ++c) {
+    for (std::size_t c = 0; c < own + pieces; ++c) {
       const std::size_t n = at[c][r];
       at[c][r] = next;
       next += n;
@@ -268,15 +292,17 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
     std::uint64_t pixels = 0;
   };
   std::vector<Box> boxes(pieces, Box{left, top, right, bottom});
-  ForEachOnCores(pieces + 1, [&](std::size_t c) {
+  ForEachOnCores(own + pieces, [&](std::size_t c) {
     std::vector<std::size_t>& place = at[c];
-    if (c == 0) {
-      for (const Line& line : lines) placed[place[line.y - low]++] = line;
+    if (c < own) {
+      const auto [from, to] = ownRange(c);
+      for (std::size_t r = from; r < to; ++r) placed[place[lines[r].y - low]++] = lines[r];
       return;
     }
-    Box& box = boxes[c - 1];
-    const auto [from, to] = range(c - 1);
-    for (std::size_t k = from; k < to; ++k)
+    Box& box = boxes[c - own];
+    const auto [from, to] = range(c - own);
+    for (std::size_t k = from; k < to; ++k) {
+      fetchAhead(k, to);
       for (const Line& line : others[k]->lines) {
         placed[place[line.y - low]++] = line;
         box.left = std::min(box.left, static_cast<std::int32_t>(line.x));
@@ -285,6 +311,7 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
         box.bottom = std::max(box.bottom, static_cast<std::int32_t>(line.y + 1));
         box.pixels += line.length;
       }
+    }
   });
   for (const Box& box : boxes) {
     left = std::min(left, box.left);
@@ -298,7 +325,7 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
 }
 
 void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
-  if (count >= 2 * kOthersAPiece && WorkPool::Shared().Threads() >= 2 && AddAreasOnCores(others, count)) return;
+  if (count >= kAddedOnCoresFrom && WorkPool::Shared().Threads() >= 2 && AddAreasOnCores(others, count)) return;
   // Each row of the flushed runs holds this area's sorted runs of that row, then those of
   // each other in turn, each other's in its stored order: a stable sort of each addition,
   // then a stable sort of them all and a stable merge, keep every earlier order within a row.
@@ -309,6 +336,7 @@ void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
   bool plain = lines.empty() || !m_heldBack.empty();
   std::uint64_t total = lines.size();
   for (std::size_t k = 0; k < count && !plain; ++k) {
+    FetchAhead(others, k, count);
     plain = others[k]->lines.empty() || others[k]->HasHeldBack();
     total += others[k]->lines.size();
   }
@@ -320,11 +348,13 @@ void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
     }
     low = lines.front().y;
     high = lines.back().y;
-    for (std::size_t k = 0; k < count; ++k)
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + 4 < count) __builtin_prefetch(others[k + 4]->lines.data());
       for (const Line& line : others[k]->lines) {
         low = std::min(low, line.y);
         high = std::max(high, line.y);
       }
+    }
     // Rows far apart are left to the sorts.
     plain = std::uint64_t{high} - low > 2 * total + 1024;
   }

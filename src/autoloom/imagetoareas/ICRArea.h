@@ -96,6 +96,8 @@ class CICRArea {
   void AddAreas(CICRArea* const* others, std::size_t count);
   // AddAreas on the cores; false, nothing changed, where its plain placement would not do.
   bool AddAreasOnCores(CICRArea* const* others, std::size_t count);
+  // The fewest others AddAreas takes in on the cores.
+  static constexpr std::size_t kAddedOnCoresFrom = 4096;
   // Runs of deferred additions wait to be flushed.
   bool HasHeldBack() const { return !m_heldBack.empty(); }
   // Appends one run as found (clears sorted) and grows the box and the count.

@@ -669,28 +669,47 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   // (its runs and their order are as they were, and every cell before that neighbour is
   // its own) and the neighbour's owner is another area.
   constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> first;
-  ZerosFaultedInOnCores(first, small.size());
+  // Found on the cores for each small area besides its first neighbour: its first run of
+  // its top row as stored, which leads its runs wherever they are taken in untouched; and
+  // whether that run also leads them once sorted, as they are sorted when it takes in.
+  struct Found {
+    std::uint32_t first;
+    std::uint32_t x, y;
+    bool leadsSorted;
+  };
+  std::vector<Found> found;
+  ZerosFaultedInOnCores(found, small.size());
   // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
-  // change no more: what each area takes in is listed in order and taken in only then, the
-  // ends on the cores. Meanwhile its pixels are counted here, and it is marked merged once
-  // on the cores: the loop reads no area but those that take in or look afresh, and what it
-  // keeps of an area lies together.
+  // change no more: what each area takes in is listed and taken in only after the loop, on
+  // the cores. A turn's search starts at the first run of the area's runs as they will be,
+  // and that run alone tells almost always; the runs are made at once where it does not.
+  // Meanwhile its pixels are counted here, and it is marked merged once on the cores: the
+  // loop reads no area but those that look afresh, and what it keeps of an area lies
+  // together.
   struct Slot {
     std::uint64_t pixels;
-    std::uint32_t into;                    // the area that took it in, or itself
-    std::uint32_t firstIn, lastIn, nextIn;  // the areas it took in, in order
-    std::uint32_t countIn;
+    std::uint32_t into;     // the area that took it in, or itself
+    std::uint32_t firstIn;  // the last area it took in
+    // The area taken into the same one before it. Never small, so never taken in, a large
+    // area's names its list in largeIn instead, where what it takes in lies together.
+    std::uint32_t nextIn;
+    // The first run of its runs as they will be: before its turn of those of the areas it
+    // took in alone (headY kNone for none), from its turn of them all.
+    std::uint32_t headX, headY;
     bool absorbed;
-    // Never small, so never taken in: its nextIn names its list in largeIn instead, where
-    // what it takes in lies together rather than one slot after another.
     bool large;
+    // Taken in before the runs of those it took in were: made after the loop, level by level.
+    bool deferred;
+    // Before its turn, the highest level among the deferred areas it took in; a deferred
+    // area's is one more; 0 for none and for any other.
+    std::uint8_t level;
   };
+  constexpr std::uint8_t kMostLevels = std::numeric_limits<std::uint8_t>::max();
   // Made on the cores, fresh memory and all.
   const auto slots = std::make_unique_for_overwrite<Slot[]>(areas.size());
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, kNone, 0, false, false};
+      slots[i] = {pixels[i], static_cast<std::uint32_t>(i), kNone, kNone, 0, kNone, false, false, false, 0};
   });
   std::vector<std::vector<std::uint32_t>> largeIn(large.size());
   for (std::size_t b = 0; b < large.size(); ++b) {
@@ -704,18 +723,38 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     }
     return cell;
   };
+  // Of a small area: its list runs from the last taken in.
   const auto takeIn = [&](std::size_t n) {
     thread_local std::vector<CICRArea*> taken;
     taken.clear();
     for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn) taken.push_back(areas[k].get());
+    std::reverse(taken.begin(), taken.end());
     areas[n]->AddAreas(taken.data(), taken.size());
-    slots[n].firstIn = slots[n].lastIn = kNone;
-    slots[n].countIn = 0;
+    slots[n].firstIn = kNone;
+    slots[n].deferred = false;
+    slots[n].level = 0;
   };
-  // A turn reads areas, runs, cells and slots that lie anywhere: those of the turns ahead
-  // are fetched meanwhile, in stages (an area before its runs, runs before the cells they
-  // name, a slot before the one it names). Hints only: nothing is read for the answers.
+  // The deferred areas it took in first, theirs before them.
+  const auto takeInNow = [&](const auto& self, std::size_t n) -> void {
+    for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn)
+      if (slots[k].deferred) self(self, k);
+    takeIn(n);
+  };
+  std::vector<std::uint32_t> deferred;
+  std::uint8_t deepest = 0;
+  // A turn reads slots, cells and the slots the cells name that lie anywhere: those of the
+  // turns ahead are fetched meanwhile, in stages (a slot before the one it names, cells
+  // before their slots). Hints only: nothing is read for the answers.
   const auto takes = [&](std::size_t i) { return slots[i].firstIn != kNone || state[i] == 2; };
+  // Where a turn that took in starts its search, when it can tell.
+  const auto headOf = [&](std::size_t k, std::uint32_t& x, std::uint32_t& y) {
+    const Slot& slot = slots[small[k]];
+    if (!found[k].leadsSorted) return false;
+    const bool own = found[k].y <= slot.headY;
+    x = own ? found[k].x : slot.headX;
+    y = own ? found[k].y : slot.headY;
+    return true;
+  };
   // The first neighbours are found on the other cores while the loop runs, in pieces taken
   // in order; a turn waits for its piece, or finds one itself. A piece reads its own areas'
   // runs, which no turn before theirs changes, and the map, which no turn changes.
@@ -725,47 +764,135 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   const auto findFirstPiece = [&]() noexcept {
     const std::size_t piece = nextFirstPiece.fetch_add(1, std::memory_order_relaxed);
     if (piece >= firstPieces) return false;
+    thread_local CICRArea::Lines sorted;
     for (std::size_t k = piece * kAreasAPiece; k < std::min(small.size(), (piece + 1) * kAreasAPiece); ++k) {
+      const CICRArea& area = *areas[small[k]];
+      Found& f = found[k];
       std::size_t n = 0;
-      first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
+      f.first = map.GetNearestArea(&area, n) ? static_cast<std::uint32_t>(n) : kNone;
+      f.leadsSorted = false;
+      if (area.lines.empty()) continue;
+      const Line* top = area.lines.data();
+      for (const Line& line : area.lines)
+        if (line.y < top->y) top = &line;
+      f.x = top->x;
+      f.y = top->y;
+      if (area.sorted || area.lines.size() == 1) {
+        f.leadsSorted = true;
+        continue;
+      }
+      // Sorted as taking in sorts them; which of the top row's runs comes first is the sort's.
+      sorted.assign(area.lines.begin(), area.lines.end());
+      std::sort(sorted.begin(), sorted.end());
+      f.leadsSorted = sorted[0].x == top->x && sorted[0].y == top->y && sorted[0].length == top->length;
     }
     firstDone[piece].store(true, std::memory_order_release);
     firstDone[piece].notify_all();
     return true;
   };
-  constexpr std::size_t kFetchAreas = 24, kFetchRuns = 12, kFetchCells = 4;
+  // The deferred areas list[from, to) taken in, each after those it took in.
+  const auto takeInStretch = [&](const std::uint32_t* list, std::size_t from, std::size_t to) {
+    // Each reads its slot, its first taken in's slot and area and both areas' runs, which
+    // lie anywhere: fetched ahead in stages, each before what it names.
+    constexpr std::size_t kFetchSlots = 16, kFetchAreas = 8, kFetchRuns = 4;
+    const auto area = [&](std::size_t i) { return reinterpret_cast<const char*>(areas[i].get()); };
+    for (std::size_t d = from; d < to; ++d) {
+      if (d + kFetchSlots < to) {
+        const std::uint32_t n = list[d + kFetchSlots], c = slots[n].firstIn;
+        if (c != kNone) {
+          __builtin_prefetch(&slots[c]);
+          __builtin_prefetch(&areas[c]);
+        }
+        __builtin_prefetch(area(n));
+        __builtin_prefetch(area(n) + 64);
+      }
+      if (d + kFetchAreas < to) {
+        const std::uint32_t n = list[d + kFetchAreas], c = slots[n].firstIn;
+        if (c != kNone) {
+          __builtin_prefetch(area(c));
+          __builtin_prefetch(area(c) + 64);
+        }
+        __builtin_prefetch(areas[n]->lines.data());
+      }
+      if (d + kFetchRuns < to && slots[list[d + kFetchRuns]].firstIn != kNone)
+        __builtin_prefetch(areas[slots[list[d + kFetchRuns]].firstIn]->lines.data());
+      if (slots[list[d]].deferred) takeIn(list[d]);
+    }
+  };
+  // Those whose deferred ones are all taken in are taken in on the other cores while the
+  // loop runs, given out in batches; the rest after it, level by level. A turn that takes in
+  // at once first waits for the batches given out, so that no area it reads is being
+  // changed, and then takes in any deferred one not given out itself.
+  constexpr std::size_t kDeferredAStretch = 512;
+  constexpr std::uint64_t kLoopEnded = std::uint64_t{1} << 63;
+  const auto queue = std::make_unique_for_overwrite<std::uint32_t[]>(small.size());
+  std::size_t queued = 0;
+  std::atomic<std::uint64_t> givenOut{0};  // batches [0, givenOut); with kLoopEnded the rest too
+  std::atomic<std::size_t> claimed{0}, takenIn{0};
+  const auto takeInBatch = [&](std::size_t from, std::size_t to) {
+    struct Count {
+      std::atomic<std::size_t>& done;
+      std::size_t count;
+      ~Count() {
+        done.fetch_add(count, std::memory_order_acq_rel);
+        done.notify_all();
+      }
+    } const count{takenIn, to - from};
+    takeInStretch(queue.get(), from, to);
+  };
+  const auto takeInGivenOut = [&] {
+    for (;;) {
+      const std::size_t from = claimed.fetch_add(kDeferredAStretch, std::memory_order_relaxed);
+      std::uint64_t given = givenOut.load(std::memory_order_acquire);
+      while ((given & kLoopEnded) == 0 && given < from + kDeferredAStretch) {
+        givenOut.wait(given, std::memory_order_acquire);
+        given = givenOut.load(std::memory_order_acquire);
+      }
+      const std::size_t to = std::min<std::size_t>(from + kDeferredAStretch, given & ~kLoopEnded);
+      if (from >= to) return;
+      takeInBatch(from, to);
+    }
+  };
+  const auto waitForGivenOut = [&] {
+    const std::uint64_t given = givenOut.load(std::memory_order_relaxed);
+    for (;;) {
+      // A batch given out and not claimed is taken in here: no other core may be free.
+      std::size_t from = claimed.load(std::memory_order_relaxed);
+      while (from < given &&
+             !claimed.compare_exchange_weak(from, from + kDeferredAStretch, std::memory_order_relaxed)) {
+      }
+      if (from < given) {
+        takeInBatch(from, from + kDeferredAStretch);
+        continue;
+      }
+      const std::size_t done = takenIn.load(std::memory_order_acquire);
+      if (done >= given) return;
+      takenIn.wait(done, std::memory_order_acquire);
+    }
+  };
+  constexpr std::size_t kFetchSlots = 24, kFetchCells = 8;
   const auto merge = [&] {
-    std::size_t firstReady = 0;  // first[k] is found for every k before it
+    std::size_t firstReady = 0;  // found[k] is found for every k before it
     const auto seeReady = [&] {
       while (firstReady < small.size() && firstDone[firstReady / kAreasAPiece].load(std::memory_order_acquire))
         firstReady = std::min(small.size(), firstReady + kAreasAPiece);
     };
     for (std::size_t k = 0; k < small.size(); ++k) {
       ThrowIfStopRequested();
-      if (k + kFetchRuns >= firstReady) seeReady();
+      if (k + kFetchSlots >= firstReady) seeReady();
       while (k >= firstReady) {
         // Every piece taken: the one wanted is being found.
         if (!findFirstPiece()) firstDone[firstReady / kAreasAPiece].wait(false, std::memory_order_acquire);
         seeReady();
       }
-      if (k + kFetchAreas < small.size() && takes(small[k + kFetchAreas])) {
-        const std::size_t i = small[k + kFetchAreas];
-        __builtin_prefetch(areas[i].get());
-        if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn].get());
-      }
-      if (k + kFetchRuns < small.size() && takes(small[k + kFetchRuns])) {
-        const std::size_t i = small[k + kFetchRuns];
-        __builtin_prefetch(areas[i]->lines.data());
-        if (slots[i].firstIn != kNone) __builtin_prefetch(areas[slots[i].firstIn]->lines.data());
-      }
-      if (k + kFetchRuns < firstReady && first[k + kFetchRuns] != kNone)
-        __builtin_prefetch(&slots[first[k + kFetchRuns]]);
-      if (k + kFetchCells < firstReady && first[k + kFetchCells] != kNone)
-        __builtin_prefetch(&slots[slots[first[k + kFetchCells]].into]);
-      if (k + kFetchCells < small.size() && takes(small[k + kFetchCells])) {
-        const CICRArea& area = *areas[small[k + kFetchCells]];
-        if (!area.lines.empty()) {
-          const std::size_t at = std::size_t{area.lines[0].y} * map.width + area.lines[0].x;
+      if (k + kFetchSlots < firstReady && found[k + kFetchSlots].first != kNone)
+        __builtin_prefetch(&slots[found[k + kFetchSlots].first]);
+      if (k + kFetchCells < firstReady) {
+        if (found[k + kFetchCells].first != kNone)
+          __builtin_prefetch(&slots[slots[found[k + kFetchCells].first].into]);
+        std::uint32_t x = 0, y = 0;
+        if (takes(small[k + kFetchCells]) && headOf(k + kFetchCells, x, y)) {
+          const std::size_t at = std::size_t{y} * map.width + x;
           __builtin_prefetch(map.cells.data() + at);
           if (at >= map.width) __builtin_prefetch(map.cells.data() + at - map.width);
           if (at + map.width < map.cells.size()) __builtin_prefetch(map.cells.data() + at + map.width);
@@ -774,53 +901,147 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
       const std::size_t j = small[k];
       Slot& slot = slots[j];
       if (slot.pixels > minPixels) continue;
-      const bool tookIn = slot.firstIn != kNone || state[j] == 2;
-      if (tookIn) takeIn(j);
       std::size_t n = j;
-      if (!tookIn && first[k] == kNone) continue;
-      if (!tookIn) n = owner(first[k]);
-      if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
+      if (!takes(j)) {
+        if (found[k].first == kNone) continue;
+        n = owner(found[k].first);
+        slot.headX = found[k].x;
+        slot.headY = found[k].y;
+      } else {
+        std::uint32_t x = 0, y = 0;
+        if (state[j] != 2 && slot.level < kMostLevels && headOf(k, x, y) &&
+            map.Get1stDifferentIndexToPixelAs(x, y, n, owner)) {
+          slot.headX = x;
+          slot.headY = y;
+          slot.deferred = true;
+          ++slot.level;
+          if (slot.level > 1) {
+            deepest = std::max(deepest, slot.level);
+            deferred.push_back(static_cast<std::uint32_t>(j));
+          }
+        } else {
+          waitForGivenOut();
+          takeInNow(takeInNow, j);
+          if (!map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
+          slot.headX = areas[j]->lines[0].x;
+          slot.headY = areas[j]->lines[0].y;
+        }
+      }
       Slot& to = slots[n];
       slot.absorbed = true;
       slot.into = static_cast<std::uint32_t>(n);
       to.pixels += slot.pixels;
-      if (to.large)
+      if (to.large) {
         largeIn[to.nextIn].push_back(static_cast<std::uint32_t>(j));
-      if (to.firstIn == kNone)
-        to.firstIn = static_cast<std::uint32_t>(j);
-      else if (!to.large)
-        slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
-      to.lastIn = static_cast<std::uint32_t>(j);
-      ++to.countIn;
+      } else {
+        slot.nextIn = to.firstIn;
+        // The first of the areas taken in keeps the head of a row they share.
+        if (slot.headY < to.headY) {
+          to.headX = slot.headX;
+          to.headY = slot.headY;
+        }
+        to.level = std::max(to.level, slot.level);
+      }
+      to.firstIn = static_cast<std::uint32_t>(j);
+      // Given out only now: the other cores change its slot.
+      if (slot.deferred && slot.level == 1) {
+        queue[queued++] = static_cast<std::uint32_t>(j);
+        if (queued % kDeferredAStretch == 0) {
+          givenOut.store(queued, std::memory_order_release);
+          givenOut.notify_all();
+        }
+      }
     }
+  };
+  // A large area's own runs are sorted once it takes in, which for one of very many runs
+  // takes long after the loop: each is sorted on the other cores while the loop runs, a copy
+  // sorting as they would, used where the area takes in (nearly all do), the longest first.
+  constexpr std::size_t kRunsSortedAhead = 256;
+  std::vector<std::uint32_t> sortAhead;  // positions in large
+  for (std::size_t b = 0; b < large.size(); ++b) {
+    const CICRArea& area = *areas[large[b]];
+    if (!area.sorted && area.lines.size() >= kRunsSortedAhead) sortAhead.push_back(static_cast<std::uint32_t>(b));
+  }
+  std::stable_sort(sortAhead.begin(), sortAhead.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return areas[large[a]]->lines.size() > areas[large[b]]->lines.size();
+  });
+  std::vector<CICRArea::Lines> sortedAhead(sortAhead.size());
+  std::atomic<std::size_t> nextSortAhead{0};
+  const auto sortOneAhead = [&] {
+    const std::size_t s = nextSortAhead.fetch_add(1, std::memory_order_relaxed);
+    if (s >= sortAhead.size()) return false;
+    ThrowIfStopRequested();
+    CICRArea::Lines runs(areas[large[sortAhead[s]]]->lines);
+    std::sort(runs.begin(), runs.end());
+    sortedAhead[s] = std::move(runs);
+    return true;
   };
   ForEachOnCores(WorkPool::Shared().Threads(), [&](std::size_t piece) {
     if (piece == 0) {
+      // The other cores wait for the loop's batches until it ends, also by a failure.
+      struct End {
+        std::atomic<std::uint64_t>& givenOut;
+        const std::size_t& queued;
+        ~End() {
+          givenOut.store(queued | kLoopEnded, std::memory_order_release);
+          givenOut.notify_all();
+        }
+      } const end{givenOut, queued};
       merge();
-      return;
     }
     while (findFirstPiece()) {
     }
+    while (sortOneAhead()) {
+    }
+    takeInGivenOut();
   });
+  std::vector<std::uint32_t> sortedAheadOf(large.size(), kNone);
+  for (std::size_t s = 0; s < sortAhead.size(); ++s) sortedAheadOf[sortAhead[s]] = static_cast<std::uint32_t>(s);
+  // The deferred areas level by level, each level's on the cores: an area's deferred ones
+  // lie on lower levels.
+  std::vector<std::vector<std::uint32_t>> levels(deepest);
+  for (const std::uint32_t n : deferred)
+    if (slots[n].deferred) levels[slots[n].level - 1].push_back(n);
+  for (const auto& level : levels)
+    ForEachStretchOnCores(level.size(), kDeferredAStretch, [&](std::size_t from, std::size_t to) {
+      ThrowIfStopRequested();
+      takeInStretch(level.data(), from, to);
+    });
   std::vector<std::size_t> takers;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    if (slots[i].firstIn != kNone || (state[i] == 2 && !slots[i].absorbed)) takers.push_back(i);
+    if (!slots[i].absorbed && (slots[i].firstIn != kNone || state[i] == 2)) takers.push_back(i);
   const auto takeLarge = [&](std::size_t n) {
     const std::vector<std::uint32_t>& members = largeIn[slots[n].nextIn];
+    if (const std::uint32_t s = sortedAheadOf[slots[n].nextIn]; s != kNone && !members.empty()) {
+      areas[n]->lines = std::move(sortedAhead[s]);
+      areas[n]->sorted = true;
+    }
     std::vector<CICRArea*> taken(members.size());
-    for (std::size_t m = 0; m < taken.size(); ++m) taken[m] = areas[members[m]].get();
+    for (std::size_t m = 0; m < taken.size(); ++m) {
+      if (m + 16 < taken.size()) __builtin_prefetch(&areas[members[m + 16]]);
+      taken[m] = areas[members[m]].get();
+    }
     areas[n]->AddAreas(taken.data(), taken.size());
-    slots[n].firstIn = slots[n].lastIn = kNone;
-    slots[n].countIn = 0;
+    slots[n].firstIn = kNone;
   };
+  // A taking in of very many areas goes on the cores itself: alone, ahead of the rest, as
+  // the cores taken by the rest would not join it.
+  std::vector<std::size_t> rest;
+  for (const std::size_t n : takers) {
+    if (slots[n].large && largeIn[slots[n].nextIn].size() >= CICRArea::kAddedOnCoresFrom)
+      takeLarge(n);
+    else
+      rest.push_back(n);
+  }
+  takers = std::move(rest);
   // The largest first: its taking in goes on to the other cores as they are free.
   ForEachOnCoresLargestFirst(
-      takers.size(), [&](std::size_t t) { return std::uint64_t{slots[takers[t]].countIn}; },
+      takers.size(), [&](std::size_t t) { return slots[takers[t]].pixels; },
       [&](std::size_t t) {
         if (slots[takers[t]].large)
           takeLarge(takers[t]);
         else
-          takeIn(takers[t]);
+          takeInNow(takeInNow, takers[t]);
       });
 
   // Two live areas of one value touch where a cell of one lies above a cell of the other.

@@ -113,6 +113,11 @@ class CICRImageToAreas {
     bool GetNearestAreaAs(const CICRArea* area, std::size_t& index, Owner&& owner) const;
     // The first of the left, upper, right and lower cells holding another index.
     bool Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y, std::size_t& index) const;
+    // The same with each cell read as owner(cell).
+    template <class Owner>
+    bool Get1stDifferentIndexToPixelAs(std::uint32_t x, std::uint32_t y, std::size_t& index, Owner&& owner) const {
+      return FirstDifferent(x, y, index, owner);
+    }
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;

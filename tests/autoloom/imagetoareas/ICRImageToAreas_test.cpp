@@ -739,6 +739,51 @@ TEST(ICRImageToAreas, SmallAreasMergedBesideTheSearchOfTheirNeighboursAreThoseOf
   EXPECT_GT(mostSmall, 30000u);
 }
 
+// Specks in pairs and in chains of three over a field, each taken into its neighbour before
+// that one's turn, and at the top left a small area whose search finds nothing from where
+// its runs will begin (its cells all round are its own or those it took in, one of which
+// took in another): thousands of areas take in before their turn, and that one does so after
+// them, on pools of every size. The areas of the plain way.
+TEST(ICRImageToAreas, AreasTakingInBeforeTheirTurnAreThoseOfThePlainWay) {
+  struct Case {
+    std::uint32_t width, height, every;
+  };
+  for (const Case k : {Case{400, 300, 4}, Case{257, 190, 5}, Case{64, 48, 4}}) {
+    SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
+    CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+    std::uint32_t* pixels = picture.GetData();
+    std::fill(pixels, pixels + std::size_t{k.width} * k.height, 1u);
+    // Values in order of first appearance: 2, 3, 5, then the field's 1 and the chains' 4.
+    pixels[0] = 2;
+    pixels[1] = 3;
+    for (const std::size_t at : {std::size_t{2}, std::size_t{3}, std::size_t{k.width} + 2, std::size_t{k.width} + 3})
+      pixels[at] = 5;
+    for (std::uint32_t y = 2; y + 1 < k.height; y += 2)
+      for (std::uint32_t x = 6 + y % k.every; x + 3 < k.width; x += k.every) {
+        const bool chain = (x / k.every + y / 2) % 3 == 0;
+        std::uint32_t* row = pixels + std::size_t{y} * k.width;
+        if (chain) {
+          row[x] = 4, row[x + 1] = 3, row[x + 2] = 2;
+        } else {
+          row[x] = 3, row[x + 1] = 2;
+        }
+      }
+    for (const unsigned threads : {2u, 3u, 4u, 8u}) {
+      SCOPED_TRACE(threads);
+      const SharedThreadsScope pool(threads);
+      FoundAndHanded two(picture);
+      ASSERT_TRUE(two.Find());
+      constexpr std::size_t kThreshold = 6;
+      ASSERT_TRUE(two.found.ReduceAndMergeAreasWithIndexArray(kThreshold));
+      ASSERT_TRUE(two.handed.ReduceAndMergeAreasWithIndexArray(kThreshold));
+      const SeenAreas a = AreasSeen(two.found);
+      EXPECT_TRUE(a == AreasSeen(two.handed));
+      // Every speck and the corner's areas merged; the field alone is left.
+      EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const auto& t) { return !std::get<2>(t); }), 1);
+    }
+  }
+}
+
 TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRead) {
   std::mt19937 random(23);
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::uint32_t>>>;
