@@ -564,7 +564,8 @@ void AssembleInTurn(const std::vector<const MyObject*>& flat, const CreateStitch
     cache = ReadCache(**held);
     return cache;
   };
-  const auto addStitches = [&design](std::size_t, const CacheRead& read, const StitchesOfCache& stitches, PointI& needle) {
+  const auto addStitches = [&design](std::size_t, const CacheRead& read, const StitchesOfCache& stitches,
+                                     PointI& needle) {
     // The threads the join left.
     const std::size_t placed = static_cast<std::size_t>(stitches.first - read.stitches.first);
     AddObjectStitches(design, stitches, read.threads + placed, read.threadCount - placed, needle);

@@ -264,7 +264,8 @@ void PlannedSubDesign::WritePiece(const Piece& piece, std::vector<CEmbStitch>& s
 }
 
 void PlannedSubDesign::WriteInto(std::vector<CEmbStitch>& stitches, KyvSoftware::Zr4::CEmbSubDesign& design) {
-  if (&design.Colours() != &m_startColours) throw std::logic_error("a plan is written into the design it was made over");
+  if (&design.Colours() != &m_startColours)
+    throw std::logic_error("a plan is written into the design it was made over");
   // The threads first, while the design's own are where the plan points.
   const std::size_t keptColours = [this] {
     std::size_t k = 0;

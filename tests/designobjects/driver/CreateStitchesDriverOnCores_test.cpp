@@ -185,10 +185,10 @@ struct Assembly {
 };
 
 // The design a seed makes: now and then over a design that holds stitches already, or of
-// stitches close together, from colour objects, stops with empty caches, held-back applique drawings, empty caches and
-// caches that repeat positions, change colour part-way (with or without the thread), open
-// with a colour change of their own, stop, trim and carry payloads and stitches of other
-// kinds, some of thousands of stitches.
+// stitches close together, from colour objects, stops with empty caches, held-back
+// applique drawings, empty caches and caches that repeat positions, change colour part-way
+// (with or without the thread), open with a colour change of their own, stop, trim and
+// carry payloads and stitches of other kinds, some of thousands of stitches.
 Assembled Assemble(unsigned seed, const Assembly& a, unsigned threads) {
   const KyvSoftware::SharedThreadsScope cores(threads);
   std::mt19937 random(seed);
@@ -210,7 +210,8 @@ Assembled Assemble(unsigned seed, const Assembly& a, unsigned threads) {
     const int type = leading && pick(3) == 0 ? 1 : pick(16);
     CEmbStitch made({at.x, at.y}, EmbStitchType::Normal, pick(4) != 0, pick(5) != 0);
     if (type >= 1 && type <= 5) made.type = static_cast<EmbStitchType>(type == 5 ? 7 : type);
-    if ((type == 2 || type == 4) && pick(2) == 0) made.payload = std::make_unique<KyvSoftware::Zr4::StopData>("p" + std::to_string(i));
+    if ((type == 2 || type == 4) && pick(2) == 0)
+      made.payload = std::make_unique<KyvSoftware::Zr4::StopData>("p" + std::to_string(i));
     return made;
   };
 

@@ -40,7 +40,8 @@ std::vector<std::string> Read(const IEmbSubDesign& design) {
                   (visible ? "v" : "") + text);
     return IEmbSubDesign::VisitContinuation::Continue;
   });
-  for (std::uint64_t i = 0; i < design.GetColourCount(); ++i) out.push_back("thread " + design.GetColour(i).serialNumber);
+  for (std::uint64_t i = 0; i < design.GetColourCount(); ++i)
+    out.push_back("thread " + design.GetColour(i).serialNumber);
   return out;
 }
 
