@@ -589,12 +589,18 @@ void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitc
                      KyvSoftware::Zr4::CEmbSubDesign& design) {
   std::vector<LockedStitchBuffer> held;
   held.reserve(flat.size());
+  for (const MyObject* object : flat) held.push_back(object->GetStitchBuffer());
+  std::vector<PlannedSubDesign::Cache> caches(flat.size());
+  std::vector<CacheRead> reads(flat.size());
+  KyvSoftware::ForEachStretchOnCores(flat.size(), 64, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const CacheRead cache = ReadCache(*held[i]);
+      caches[i] = PlannedSubDesign::Read(cache.stitches, cache.threads, cache.threadCount);
+      reads[i] = cache;
+    }
+  });
   std::size_t cached = 0;
-  for (const MyObject* object : flat) {
-    held.push_back(object->GetStitchBuffer());
-    if (const CEmbStitch* begin = held.back()->BeginStitch())
-      cached += static_cast<std::size_t>(held.back()->EndStitch() - begin);
-  }
+  for (const CacheRead& read : reads) cached += read.stitches.size();
 
   std::vector<CEmbStitch> stitches = design.TakeStitches();
   // What was there before a failure stays.
@@ -620,16 +626,6 @@ void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitc
     fresh.insert(fresh.end(), std::make_move_iterator(stitches.begin()), std::make_move_iterator(stitches.end()));
     stitches.swap(fresh);
   }
-
-  std::vector<PlannedSubDesign::Cache> caches(flat.size());
-  std::vector<CacheRead> reads(flat.size());
-  KyvSoftware::ForEachStretchOnCores(flat.size(), 64, [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      const CacheRead cache = ReadCache(*held[i]);
-      caches[i] = PlannedSubDesign::Read(cache.stitches, cache.threads, cache.threadCount);
-      reads[i] = cache;
-    }
-  });
 
   // The joins on one core while the others have the system give the room for the caches'
   // stitches its memory, from a few hundred kilobytes on: it clears fresh memory as it is
