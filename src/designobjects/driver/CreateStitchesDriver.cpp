@@ -603,7 +603,7 @@ void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitc
   for (const CacheRead& read : reads) cached += read.stitches.size();
 
   std::vector<CEmbStitch> stitches = design.TakeStitches();
-  // What was there before a failure stays.
+  // A failure leaves the design a list no longer than it had.
   struct PutBack {
     KyvSoftware::Zr4::CEmbSubDesign& design;
     std::vector<CEmbStitch>& stitches;
