@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
 #include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/base/MyObject.h"
 #include "designobjects/driver/ObjectGaps.h"
+#include "designobjects/driver/PlannedSubDesign.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
 #include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
@@ -409,11 +411,11 @@ void AddStitchRuns(const StitchesOfCache& stitches, PointI& needle, const AddRun
 // The object's own stitches after the join, copied out of its cache. A plain design takes
 // them straight into its list, each colour change with its thread as AddColourStitch adds
 // it.
-void AddObjectStitches(IEmbSubDesign& design, const StitchesOfCache& stitches, const std::vector<CEmbThread>& threads,
-                       PointI& needle) {
+void AddObjectStitches(IEmbSubDesign& design, const StitchesOfCache& stitches, const CEmbThread* threads,
+                       std::size_t threadCount, PointI& needle) {
   std::size_t nextThread = 0;
   const auto threadOf = [&]() {
-    CEmbThread thread = nextThread < threads.size() ? threads[nextThread] : CEmbThread();
+    CEmbThread thread = nextThread < threadCount ? threads[nextThread] : CEmbThread();
     ++nextThread;
     return thread;
   };
@@ -446,6 +448,229 @@ void AddObjectStitches(IEmbSubDesign& design, const StitchesOfCache& stitches, c
 bool EndsWith(const IEmbSubDesign& design, EmbStitchType type) {
   const auto last = LastStitch(design);
   return last.has_value() && last->type == type;
+}
+
+// An object's cache as the assembly reads it.
+struct CacheRead {
+  StitchesOfCache stitches;
+  const CEmbThread* threads = nullptr;
+  std::size_t threadCount = 0;
+};
+
+CacheRead ReadCache(const IMyObjectStitchBuffer& buffer) {
+  CacheRead cache;
+  if (const CEmbStitch* begin = buffer.BeginStitch()) cache.stitches = {begin, buffer.EndStitch()};
+  if (const auto held = buffer.GetColourBuffer(); held.first != nullptr) {
+    cache.threads = held.first;
+    cache.threadCount = static_cast<std::size_t>(held.second - held.first);
+  }
+  return cache;
+}
+
+// The objects joined one after another into design and the design's end tied off. read(i)
+// answers object i's cache, addStitches(i, cache, stitches, needle) adds what of its stitches
+// the join left, and threadInUse() the design's last thread (null for none).
+template <class Read, class AddStitches, class ThreadInUse>
+void JoinObjects(const std::vector<const MyObject*>& flat, const CreateStitchesParams& params, IEmbSubDesign& design,
+                 const Read& read, const AddStitches& addStitches, const ThreadInUse& threadInUse) {
+  bool firstObject = true;
+  PointI needle{0, 0};
+  std::vector<CEmbStitch> heldBack;
+  bool endedWithColour = false;
+  // The join reads no thread of the object but its first.
+  std::vector<CEmbThread> firstThread;
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    const MyObject* object = flat[i];
+    const ObjectTypes type = object->ObjectName();
+    const CacheRead& cache = read(i);
+    StitchesOfCache stitches = cache.stitches;
+    if (stitches.empty() || type == eAppliqueDrawing) {
+      if (type == eStopStitch && stitches.empty()) {
+        auto last = LastStitch(design);
+        if (last.has_value()) {
+          CEmbStitch stop = std::move(*last);
+          stop.type = EmbStitchType::Stop;
+          design.AddStitch(std::move(stop));
+        }
+      } else if (type == eAppliqueDrawing) {
+        heldBack.insert(heldBack.end(), stitches.begin(), stitches.end());
+      }
+      endedWithColour = false;
+      continue;
+    }
+
+    endedWithColour = stitches.back().type == EmbStitchType::ColourChange && stitches.size() > 1;
+    if (!firstObject) {
+      if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange) &&
+          stitches.size() == 1 && stitches.front().type == EmbStitchType::ColourChange) {
+        // The object's colour change takes the place of the design's last one.
+        design.PopLastStitch();
+      } else {
+        firstThread.clear();
+        if (cache.threadCount > 0) firstThread.push_back(cache.threads[0]);
+        const PointI start = stitches.front().position;
+        ProcessGapBeforeCurrentObject(design, start, stitches, firstThread, threadInUse(), heldBack,
+                                      params.tiesEnabled, params.trimLength, kTieLength);
+        needle = LastStitch(design)->position;  // the origin for an empty design
+      }
+    }
+    EmitHeldBack(design, heldBack);
+
+    addStitches(i, cache, stitches, needle);
+
+    firstObject = false;
+    if (!stitches.empty()) {
+      needle = stitches.back().position;
+    } else if (const PointI* lastPoint = object->GetLastPoint(nullptr)) {
+      // The join placed the object's only stitch itself.
+      using KyvSoftware::Maths::RoundHalfAwayFromZero;
+      needle = {RoundHalfAwayFromZero(lastPoint->x * static_cast<double>(params.sx)),
+                RoundHalfAwayFromZero(lastPoint->y * static_cast<double>(params.sy))};
+    } else {
+      // An object without a last point leaves the needle where the join put it.
+      needle = LastStitch(design)->position;
+    }
+  }
+
+  if (!flat.empty()) {
+    if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange)) {
+      design.PopLastStitch();
+      if (!endedWithColour) AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+    } else if (EndsWith(design, EmbStitchType::Stop)) {
+      CEmbStitch stop = *LastStitch(design);
+      design.PopLastStitch();
+      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+      design.AddStitch(std::move(stop));
+    } else {
+      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+    }
+    EmitHeldBack(design, heldBack);
+  }
+}
+
+// Each cache read in place under its lock, one object after another, and what the design
+// takes of it copied there and then.
+void AssembleInTurn(const std::vector<const MyObject*>& flat, const CreateStitchesParams& params,
+                    IEmbSubDesign& design) {
+  ReserveForCaches(flat, design);
+  const auto* plain = typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)
+                          ? static_cast<const KyvSoftware::Zr4::CEmbSubDesign*>(&design)
+                          : nullptr;
+  std::optional<LockedStitchBuffer> held;
+  CacheRead cache;
+  const auto read = [&](std::size_t i) -> const CacheRead& {
+    held.reset();
+    held.emplace(flat[i]->GetStitchBuffer());
+    cache = ReadCache(**held);
+    return cache;
+  };
+  const auto addStitches = [&design](std::size_t, const CacheRead& read, const StitchesOfCache& stitches,
+                                     PointI& needle) {
+    // The threads the join left.
+    const std::size_t placed = static_cast<std::size_t>(stitches.first - read.stitches.first);
+    AddObjectStitches(design, stitches, read.threads + placed, read.threadCount - placed, needle);
+  };
+  // A plain design's last thread is read in place rather than copied.
+  KyvSoftware::optional<CEmbThread> copied;
+  const auto threadInUse = [&]() -> const CEmbThread* {
+    if (plain != nullptr) return plain->Colours().empty() ? nullptr : &plain->Colours().back();
+    const std::uint64_t colours = design.GetColourCount();
+    if (colours == 0) return nullptr;
+    copied = design.GetColour(colours - 1);
+    return &*copied;
+  };
+  JoinObjects(flat, params, design, read, addStitches, threadInUse);
+}
+
+// The joins worked out in order against a plan of the design that holds where each object's
+// stitches go, what each cache sends read ahead on the cores, and the stitches then copied
+// into the design on the cores. Every cache's lock is held until the design is written.
+void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitchesParams& params,
+                     KyvSoftware::Zr4::CEmbSubDesign& design) {
+  std::vector<LockedStitchBuffer> held;
+  held.reserve(flat.size());
+  for (const MyObject* object : flat) held.push_back(object->GetStitchBuffer());
+  std::vector<PlannedSubDesign::Cache> caches(flat.size());
+  std::vector<CacheRead> reads(flat.size());
+  KyvSoftware::ForEachStretchOnCores(flat.size(), 64, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const CacheRead cache = ReadCache(*held[i]);
+      caches[i] = PlannedSubDesign::Read(cache.stitches, cache.threads, cache.threadCount);
+      reads[i] = cache;
+    }
+  });
+  std::size_t cached = 0;
+  for (const CacheRead& read : reads) cached += read.stitches.size();
+
+  std::vector<CEmbStitch> stitches = design.TakeStitches();
+  // A failure leaves the design a list no longer than it had.
+  struct PutBack {
+    KyvSoftware::Zr4::CEmbSubDesign& design;
+    std::vector<CEmbStitch>& stitches;
+    const std::size_t count;
+    ~PutBack() {
+      if (design.Stitches().empty()) {
+        stitches.resize(std::min(stitches.size(), count));
+        design.PutStitches(std::move(stitches));
+      }
+    }
+  } putBack{design, stitches, stitches.size()};
+  const std::size_t start = stitches.size();
+  // The caches' stitches and a join for each object: room that seldom grows again.
+  constexpr std::size_t kJoinStitches = 16;
+  const std::size_t room = start + cached + kJoinStitches * (flat.size() + 1);
+  if (room > stitches.capacity()) {
+    std::vector<CEmbStitch> fresh;
+    fresh.reserve(room);
+    KyvSoftware::AdviseLargePages(fresh.data(), room * sizeof(CEmbStitch));
+    fresh.insert(fresh.end(), std::make_move_iterator(stitches.begin()), std::make_move_iterator(stitches.end()));
+    stitches.swap(fresh);
+  }
+
+  // The joins on one core while the others have the system give the room for the caches'
+  // stitches its memory, from a few hundred kilobytes on: it clears fresh memory as it is
+  // first written, which costs more than the copying. A large page at a time, each on one
+  // core.
+  PlannedSubDesign plan(stitches.data(), start, design.Colours());
+  constexpr std::uintptr_t kSlice = std::uintptr_t{2} << 20;
+  constexpr std::size_t kLeastRoom = std::size_t{256} << 10;
+  const auto roomFrom = reinterpret_cast<std::uintptr_t>(stitches.data() + start);
+  const auto roomTo = reinterpret_cast<std::uintptr_t>(stitches.data() + start + cached);
+  const std::size_t slices =
+      cached * sizeof(CEmbStitch) >= kLeastRoom ? (roomTo - 1) / kSlice - roomFrom / kSlice + 1 : 0;
+  KyvSoftware::ForEachOnCores(1 + slices, [&](std::size_t k) {
+    if (k == 0) {
+      JoinObjects(
+          flat, params, plan, [&reads](std::size_t i) -> const CacheRead& { return reads[i]; },
+          [&](std::size_t i, const CacheRead&, const StitchesOfCache& rest, PointI& needle) {
+            plan.AddObjectStitches(caches[i], rest.first, needle);
+          },
+          [&plan] { return plan.LastColour(); });
+      return;
+    }
+    const std::uintptr_t from = std::max(roomFrom, (roomFrom / kSlice + k - 1) * kSlice);
+    const std::uintptr_t to = std::min(roomTo, (roomFrom / kSlice + k) * kSlice);
+    KyvSoftware::FaultInOnCores(reinterpret_cast<void*>(from), to - from, to - from);
+  });
+  plan.WriteInto(stitches, design);
+  design.PutStitches(std::move(stitches));
+}
+
+// Whether some colour change is followed by another: what RemoveRedundantColours removes.
+bool HasColourChangeBeforeAnother(const std::vector<CEmbStitch>& stitches) {
+  constexpr std::size_t kStretch = 1 << 16;
+  const std::size_t stretches = (stitches.size() + kStretch - 1) / kStretch;
+  std::vector<char> found(stretches, 0);
+  KyvSoftware::ForEachOnCores(stretches, [&](std::size_t k) {
+    const std::size_t end = std::min(stitches.size() - 1, (k + 1) * kStretch);
+    for (std::size_t i = k * kStretch; i < end; ++i) {
+      if (stitches[i].type == EmbStitchType::ColourChange && stitches[i + 1].type == EmbStitchType::ColourChange) {
+        found[k] = 1;
+        return;
+      }
+    }
+  });
+  return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
 }  // namespace
@@ -554,97 +779,18 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
   CreateStitchesI(flat.begin(), flat.end(), params, false,
                   [](bool, const CEmbStitch&, const CEmbThread*) {}, false);
 
-  ReserveForCaches(flat, design);
-  const auto* plain = typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)
-                          ? static_cast<const KyvSoftware::Zr4::CEmbSubDesign*>(&design)
-                          : nullptr;
-  bool firstObject = true;
-  PointI needle{0, 0};
-  std::vector<CEmbStitch> heldBack;
-  bool endedWithColour = false;
-  // Each cache is read in place, under its lock, and only what the design takes of it is
-  // copied.
-  std::vector<CEmbThread> threads;
-  for (const MyObject* object : flat) {
-    LockedStitchBuffer buffer = object->GetStitchBuffer();
-    const ObjectTypes type = object->ObjectName();
-    StitchesOfCache stitches;
-    if (const CEmbStitch* begin = buffer->BeginStitch()) stitches = {begin, buffer->EndStitch()};
-    if (const auto held = buffer->GetColourBuffer(); held.first != nullptr)
-      threads.assign(held.first, held.second);
-    else
-      threads.clear();
-    if (stitches.empty() || type == eAppliqueDrawing) {
-      if (type == eStopStitch && stitches.empty()) {
-        auto last = LastStitch(design);
-        if (last.has_value()) {
-          CEmbStitch stop = std::move(*last);
-          stop.type = EmbStitchType::Stop;
-          design.AddStitch(std::move(stop));
-        }
-      } else if (type == eAppliqueDrawing) {
-        heldBack.insert(heldBack.end(), stitches.begin(), stitches.end());
-      }
-      endedWithColour = false;
-      continue;
-    }
-
-    endedWithColour = stitches.back().type == EmbStitchType::ColourChange && stitches.size() > 1;
-    if (!firstObject) {
-      if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange) &&
-          stitches.size() == 1 && stitches.front().type == EmbStitchType::ColourChange) {
-        // The object's colour change takes the place of the design's last one.
-        design.PopLastStitch();
-      } else {
-        // A plain design's last thread is read in place rather than copied.
-        KyvSoftware::optional<CEmbThread> copied;
-        const CEmbThread* previousThread = nullptr;
-        if (plain != nullptr) {
-          if (!plain->Colours().empty()) previousThread = &plain->Colours().back();
-        } else if (const std::uint64_t colours = design.GetColourCount(); colours > 0) {
-          copied = design.GetColour(colours - 1);
-          previousThread = &*copied;
-        }
-        const PointI start = stitches.front().position;
-        ProcessGapBeforeCurrentObject(design, start, stitches, threads, previousThread, heldBack,
-                                      params.tiesEnabled, params.trimLength, kTieLength);
-        needle = LastStitch(design)->position;  // the origin for an empty design
-      }
-    }
-    EmitHeldBack(design, heldBack);
-
-    AddObjectStitches(design, stitches, threads, needle);
-
-    firstObject = false;
-    if (!stitches.empty()) {
-      needle = stitches.back().position;
-    } else if (const PointI* lastPoint = object->GetLastPoint(nullptr)) {
-      // The join placed the object's only stitch itself.
-      using KyvSoftware::Maths::RoundHalfAwayFromZero;
-      needle = {RoundHalfAwayFromZero(lastPoint->x * static_cast<double>(params.sx)),
-                RoundHalfAwayFromZero(lastPoint->y * static_cast<double>(params.sy))};
-    } else {
-      // An object without a last point leaves the needle where the join put it.
-      needle = LastStitch(design)->position;
-    }
+  auto* plain = typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)
+                    ? static_cast<KyvSoftware::Zr4::CEmbSubDesign*>(&design)
+                    : nullptr;
+  // On one core the design is assembled as ever.
+  if (plain != nullptr && KyvSoftware::WorkPool::Shared().Threads() > 1) {
+    AssembleOnCores(flat, params, *plain);
+    if (params.removeRedundantColours && HasColourChangeBeforeAnother(plain->Stitches()))
+      KyvSoftware::Zr4::StitchAlgorithms::RemoveRedundantColours(design);
+  } else {
+    AssembleInTurn(flat, params, design);
+    if (params.removeRedundantColours) KyvSoftware::Zr4::StitchAlgorithms::RemoveRedundantColours(design);
   }
-
-  if (!flat.empty()) {
-    if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange)) {
-      design.PopLastStitch();
-      if (!endedWithColour) AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
-    } else if (EndsWith(design, EmbStitchType::Stop)) {
-      CEmbStitch stop = *LastStitch(design);
-      design.PopLastStitch();
-      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
-      design.AddStitch(std::move(stop));
-    } else {
-      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
-    }
-    EmitHeldBack(design, heldBack);
-  }
-
-  if (params.removeRedundantColours) KyvSoftware::Zr4::StitchAlgorithms::RemoveRedundantColours(design);
   // The pieces each hold their stitches.
   KyvSoftware::LetGoOnCores(pieces, 32);
 }

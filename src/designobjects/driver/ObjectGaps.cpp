@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "designobjects/driver/PlannedSubDesign.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/ColourEffects.h"
@@ -187,6 +188,7 @@ KyvSoftware::optional<CEmbStitch> LastStitch(const IEmbSubDesign& design) {
     if (!stitches.empty()) last = stitches.back();
     return last;
   }
+  if (typeid(design) == typeid(PlannedSubDesign)) return static_cast<const PlannedSubDesign&>(design).LastStitch();
   design.VisitStitchesR([&last](const CEmbStitch& stitch, unsigned, unsigned) {
     last = stitch;
     return IEmbSubDesign::VisitContinuation::Stop;

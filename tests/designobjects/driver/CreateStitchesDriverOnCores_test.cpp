@@ -1,8 +1,10 @@
 // Blocks whose objects sew alike in any context are sewn a stretch at a time on the cores:
-// the design and every object's cache are those of the blocks sewn in turn.
+// the design and every object's cache are those of the blocks sewn in turn. The design
+// assembled from the caches on the cores is the one assembled in turn.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -17,6 +19,7 @@
 #include "fundamentals/WorkPool.h"
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/StopData.h"
 
 namespace create_stitches_driver_on_cores_test {
 
@@ -146,6 +149,133 @@ TEST(CreateStitchesDriverOnCores, BlocksSewnAStretchAtATimeAreTheBlocksSewnInTur
     ASSERT_FALSE(plain.design.empty() && plain.caches.size() > 3) << "seed " << seed;
     for (const unsigned threads : {1u, 4u})
       ASSERT_EQ(Sew(seed, c.scale, c.felting, threads, false), plain) << "seed " << seed << " on " << threads;
+  }
+}
+
+namespace {
+
+// Any object type with a fixed cache; its last point only when given.
+class Cached : public Generating<FinishedLeaf<MyObject>> {
+ public:
+  Cached(ObjectTypes type, std::vector<CEmbStitch> cache, std::vector<CEmbThread> cacheThreads) : m_type(type) {
+    stitches = std::move(cache);
+    threads = std::move(cacheThreads);
+  }
+  ObjectTypes ObjectName() const override { return m_type; }
+  unsigned ObjectSchema() const override { return 0; }
+  const PointI* GetLastPoint(std::string*) const override { return lastPoint ? &*lastPoint : nullptr; }
+
+  std::optional<PointI> lastPoint;
+
+ private:
+  ObjectTypes m_type;
+};
+
+struct Assembled {
+  std::vector<std::tuple<int, int, EmbStitchType, bool, bool, std::string>> stitches;
+  std::vector<std::string> threads;
+  bool operator==(const Assembled&) const = default;
+};
+
+struct Assembly {
+  bool ties;
+  bool removeRedundantColours;
+  int trimLength;
+  double scale;
+};
+
+// The design a seed makes: now and then over a design that holds stitches already, or of
+// stitches close together, from colour objects, stops with empty caches, held-back
+// applique drawings, empty caches and caches that repeat positions, change colour part-way
+// (with or without the thread), open with a colour change of their own, stop, trim and
+// carry payloads and stitches of other kinds, some of thousands of stitches.
+Assembled Assemble(unsigned seed, const Assembly& a, unsigned threads) {
+  const KyvSoftware::SharedThreadsScope cores(threads);
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto thread = [&](char first) {
+    CEmbThread made = NamedThread(std::string(1, static_cast<char>(first + pick(5))));
+    if (pick(12) == 0) made.colourEffect = std::make_shared<KyvSoftware::Zr4::CE_FeltingNeedle>();
+    return made;
+  };
+  PointI at{pick(200), pick(200)};
+  const bool overStitches = pick(3) == 0;
+  const bool few = pick(6) == 0;
+  const bool large = pick(5) == 0;
+  // Small steps make ties look far back, over several objects and into the design's start.
+  const int step = pick(3) == 0 ? 3 : 31;
+  const auto stitch = [&](int i, bool leading) {
+    if (pick(3) != 0 || leading) at = {at.x + pick(step) - step / 2, at.y + pick(step) - step / 2};
+    if (pick(15) == 0) at.x += 12;
+    const int type = leading && pick(3) == 0 ? 1 : pick(16);
+    CEmbStitch made({at.x, at.y}, EmbStitchType::Normal, pick(4) != 0, pick(5) != 0);
+    if (type >= 1 && type <= 5) made.type = static_cast<EmbStitchType>(type == 5 ? 7 : type);
+    if ((type == 2 || type == 4) && pick(2) == 0)
+      made.payload = std::make_unique<KyvSoftware::Zr4::StopData>("p" + std::to_string(i));
+    return made;
+  };
+
+  CEmbSubDesign design;
+  if (overStitches) {
+    design.AddColourStitch(NamedThread("base"), {at.x + pick(41) - 20, at.y});
+    for (int i = pick(6); i > 0; --i) design.AddStitch(stitch(i, false));
+    if (pick(2) == 0) design.AddColourStitch(NamedThread("end"), at);
+  }
+  std::vector<std::unique_ptr<MyObject>> list;
+  const int objects = few ? pick(4) : 1 + pick(large ? 300 : 40);
+  for (int k = 0; k < objects; ++k) {
+    // A short list is mostly of what joins least alike.
+    const int kind = pick(few ? 5 : 14);
+    if (kind == 0) {
+      list.push_back(std::make_unique<SColourStitch>(at, thread('A')));
+      continue;
+    }
+    if (kind == 1) {
+      list.push_back(std::make_unique<Cached>(eStopStitch, std::vector<CEmbStitch>{}, std::vector<CEmbThread>{}));
+      continue;
+    }
+    std::vector<CEmbStitch> cache;
+    std::vector<CEmbThread> threadsOfCache;
+    const int count = pick(6) == 0 ? pick(3) : large && pick(8) == 0 ? 2000 + pick(3000) : 1 + pick(40);
+    for (int i = 0; i < count; ++i) {
+      cache.push_back(stitch(i, i == 0));
+      if (cache.back().type == EmbStitchType::ColourChange && pick(6) != 0) threadsOfCache.push_back(thread('a'));
+    }
+    const ObjectTypes type = kind == 2 ? eAppliqueDrawing : kind == 3 ? eStopStitch : eRunningStitch;
+    auto object = std::make_unique<Cached>(type, std::move(cache), std::move(threadsOfCache));
+    if (pick(2) == 0) object->lastPoint = at;
+    list.push_back(std::move(object));
+  }
+  std::vector<const MyObject*> flat;
+  for (const auto& object : list) flat.push_back(object.get());
+  CreateStitchesParams params;
+  params.tiesEnabled = a.ties;
+  params.removeRedundantColours = a.removeRedundantColours;
+  params.trimLength = a.trimLength;
+  params.sx = params.sy = static_cast<float>(a.scale);
+  CreateStitchesFinal(flat, params, design);
+
+  Assembled out;
+  for (const CEmbStitch& s : design.Stitches()) {
+    const auto* data = dynamic_cast<const KyvSoftware::Zr4::StopData*>(s.payload.get());
+    out.stitches.emplace_back(s.position.x, s.position.y, s.type, s.flag, s.visible,
+                              data != nullptr ? data->text : s.payload ? "?" : "");
+  }
+  for (const CEmbThread& t : design.Colours())
+    out.threads.push_back(t.serialNumber + (t.colourEffect != nullptr ? "+felting" : ""));
+  return out;
+}
+
+}  // namespace
+
+TEST(CreateStitchesDriverOnCores, TheDesignAssembledOnTheCoresIsTheOneAssembledInTurn) {
+  const Assembly assemblies[] = {{true, true, 10, 1.0}, {false, true, 10, 1.0}, {true, false, 25, 1.37},
+                                 {false, false, 1000, 0.5}, {true, true, 16777216, 1.0}, {true, true, 40, 0.997116}};
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    const Assembly& a = assemblies[seed % std::size(assemblies)];
+    const Assembled inTurn = Assemble(seed, a, 1);
+    for (const unsigned threads : {2u, 3u, 4u})
+      ASSERT_EQ(Assemble(seed, a, threads), inTurn) << "seed " << seed << " on " << threads;
   }
 }
 
