@@ -261,9 +261,16 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
   const auto ownRange = [&](std::size_t stretch) {
     return std::pair{stretch * kOwnRunsAStretch, std::min(lines.size(), (stretch + 1) * kOwnRunsAStretch)};
   };
-  // Row counts: this area's stretches first, then each piece's.
+  // Row counts: this area's stretches first, then each piece's. The placed runs' memory is
+  // made meanwhile, on one core.
   std::vector<std::vector<std::size_t>> at(own + pieces);
-  ForEachOnCores(own + pieces, [&](std::size_t c) {
+  Lines placed;
+  ForEachOnCores(1 + own + pieces, [&](std::size_t t) {
+    if (t == 0) {
+      placed.resize(static_cast<std::size_t>(total));
+      return;
+    }
+    const std::size_t c = t - 1;
     std::vector<std::size_t>& counts = at[c];
     counts.assign(rows, 0);
     if (c < own) {
@@ -278,15 +285,32 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
     }
   });
   // Into each stretch's and piece's first place in every row, rows in order, and in a row
-  // in their order.
-  std::size_t next = 0;
-  for (std::size_t r = 0; r < rows; ++r)
-    for (std::size_t c = 0; c < own + pieces; ++c) {
-      const std::size_t n = at[c][r];
-      at[c][r] = next;
-      next += n;
-    }
-  Lines placed(static_cast<std::size_t>(total));
+  // in their order: the count of each block of rows, its first place, then the places of
+  // its rows, on the cores.
+  constexpr std::size_t kRowsABlock = 512;
+  const std::size_t blocks = (rows + kRowsABlock - 1) / kRowsABlock;
+  const auto rowRange = [&](std::size_t block) {
+    return std::pair{block * kRowsABlock, std::min(rows, (block + 1) * kRowsABlock)};
+  };
+  std::vector<std::size_t> blockFirst(blocks + 1, 0);
+  ForEachOnCores(blocks, [&](std::size_t block) {
+    const auto [from, to] = rowRange(block);
+    std::size_t n = 0;
+    for (const std::vector<std::size_t>& counts : at)
+      for (std::size_t r = from; r < to; ++r) n += counts[r];
+    blockFirst[block + 1] = n;
+  });
+  for (std::size_t block = 0; block < blocks; ++block) blockFirst[block + 1] += blockFirst[block];
+  ForEachOnCores(blocks, [&](std::size_t block) {
+    const auto [from, to] = rowRange(block);
+    std::size_t next = blockFirst[block];
+    for (std::size_t r = from; r < to; ++r)
+      for (std::vector<std::size_t>& counts : at) {
+        const std::size_t n = counts[r];
+        counts[r] = next;
+        next += n;
+      }
+  });
   struct Box {
     std::int32_t left, top, right, bottom;
     std::uint64_t pixels = 0;

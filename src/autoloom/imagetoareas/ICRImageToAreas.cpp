@@ -1007,20 +1007,33 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
       ThrowIfStopRequested();
       takeInStretch(level.data(), from, to);
     });
+  // A pass over every slot: on the cores in pieces, each piece's in turn.
+  std::vector<std::vector<std::size_t>> takersOf((areas.size() + kAreasAPiece - 1) / kAreasAPiece);
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    std::vector<std::size_t>& piece = takersOf[from / kAreasAPiece];
+    for (std::size_t i = from; i < to; ++i)
+      if (!slots[i].absorbed && (slots[i].firstIn != kNone || state[i] == 2)) piece.push_back(i);
+  });
   std::vector<std::size_t> takers;
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    if (!slots[i].absorbed && (slots[i].firstIn != kNone || state[i] == 2)) takers.push_back(i);
-  const auto takeLarge = [&](std::size_t n) {
+  for (const std::vector<std::size_t>& piece : takersOf) takers.insert(takers.end(), piece.begin(), piece.end());
+  // Of one alone on the cores (onCores), its list is made on them too.
+  const auto takeLarge = [&](std::size_t n, bool onCores) {
     const std::vector<std::uint32_t>& members = largeIn[slots[n].nextIn];
     if (const std::uint32_t s = sortedAheadOf[slots[n].nextIn]; s != kNone && !members.empty()) {
       areas[n]->lines = std::move(sortedAhead[s]);
       areas[n]->sorted = true;
     }
     std::vector<CICRArea*> taken(members.size());
-    for (std::size_t m = 0; m < taken.size(); ++m) {
-      if (m + 16 < taken.size()) __builtin_prefetch(&areas[members[m + 16]]);
-      taken[m] = areas[members[m]].get();
-    }
+    const auto list = [&](std::size_t from, std::size_t to) {
+      for (std::size_t m = from; m < to; ++m) {
+        if (m + 16 < to) __builtin_prefetch(&areas[members[m + 16]]);
+        taken[m] = areas[members[m]].get();
+      }
+    };
+    if (onCores)
+      ForEachStretchOnCores(taken.size(), kAreasAPiece, list);
+    else
+      list(0, taken.size());
     areas[n]->AddAreas(taken.data(), taken.size());
     slots[n].firstIn = kNone;
   };
@@ -1029,7 +1042,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   std::vector<std::size_t> rest;
   for (const std::size_t n : takers) {
     if (slots[n].large && largeIn[slots[n].nextIn].size() >= CICRArea::kAddedOnCoresFrom)
-      takeLarge(n);
+      takeLarge(n, true);
     else
       rest.push_back(n);
   }
@@ -1039,7 +1052,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
       takers.size(), [&](std::size_t t) { return slots[takers[t]].pixels; },
       [&](std::size_t t) {
         if (slots[takers[t]].large)
-          takeLarge(takers[t]);
+          takeLarge(takers[t], false);
         else
           takeInNow(takeInNow, takers[t]);
       });
