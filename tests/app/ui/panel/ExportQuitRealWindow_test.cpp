@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sched.h>
+
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -329,11 +331,39 @@ constexpr std::uint32_t kKeyW = 0x77;
 
 class ExportWaitQuitRealWindowTest : public testing::TestWithParam<WaitCase> {};
 
+// Programs started while it lives run on two cores at most, as a child inherits the
+// starting thread's cores: on many, the run can end before the sheet has the keyboard, and
+// the key then meets the file dialog that follows it.
+class ChildrenOnTwoCores {
+ public:
+  ChildrenOnTwoCores() {
+    CPU_ZERO(&m_was);
+    if (sched_getaffinity(0, sizeof(m_was), &m_was) != 0) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+      if (CPU_ISSET(cpu, &m_was)) {
+        CPU_SET(cpu, &two);
+        ++taken;
+      }
+    m_set = sched_setaffinity(0, sizeof(two), &two) == 0;
+  }
+  ~ChildrenOnTwoCores() {
+    if (m_set) sched_setaffinity(0, sizeof(m_was), &m_was);
+  }
+  ChildrenOnTwoCores(const ChildrenOnTwoCores&) = delete;
+  ChildrenOnTwoCores& operator=(const ChildrenOnTwoCores&) = delete;
+
+ private:
+  cpu_set_t m_was;
+  bool m_set = false;
+};
+
 TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunEndsTheWaitAndGoesOn) {
   X11::Client x;
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.IsConnected()) GTEST_SKIP() << "needs an X server";
   const WaitCase& c = GetParam();
-  // The cutting of 2,000 shapes' lines: a run long enough on many cores for the sheet to
+  // The cutting of 2,000 shapes' lines on two cores: a run long enough for the sheet to
   // wait on it (1,000 may be over before the sheet comes).
   constexpr int kShapes = 2000;
   Places places;
@@ -346,7 +376,10 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
   }
   Program program;
   const QString path = program.Write(DrawingName(kShapes, true), RI::ExportTesting::LatticeFile(kShapes, true));
-  ASSERT_TRUE(program.Start(path, x));
+  {
+    const ChildrenOnTwoCores twoCores;
+    ASSERT_TRUE(program.Start(path, x));
+  }
   const xcb_window_t window = program.window;
   x.SetFrame(window, kFrame);
   ASSERT_TRUE(RealWindow::WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
