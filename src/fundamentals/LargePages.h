@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "fundamentals/WorkPool.h"
+
 namespace KyvSoftware {
 
 // Buffers from this size on are advised.
@@ -190,6 +192,18 @@ void ResizeOnLargePages(std::vector<T>& v, std::size_t count) {
     FaultInOnCores(grown.data(), count * sizeof(T));
     grown.assign(v.begin(), v.end());
     v.swap(grown);
+  }
+  v.resize(count);
+}
+
+// v (empty) made count zeros, its fresh memory faulted in on the cores first where it is
+// large: the zeros then cost the calling thread a write alone.
+template <class T>
+void ZerosFaultedInOnCores(std::vector<T>& v, std::size_t count) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (count > v.capacity() && count * sizeof(T) >= kPiece && WorkPool::Shared().Threads() >= 2) {
+    v.reserve(count);
+    FaultInOnCores(v.data(), count * sizeof(T), kPiece);
   }
   v.resize(count);
 }

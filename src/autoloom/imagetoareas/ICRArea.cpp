@@ -226,12 +226,11 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
   const auto range = [&](std::size_t piece) {
     return std::pair{piece * kOthersAPiece, std::min(count, (piece + 1) * kOthersAPiece)};
   };
-  const auto fetchAhead = [others](std::size_t k, std::size_t to) { FetchAhead(others, k, to); };
   ForEachOnCores(pieces, [&](std::size_t piece) {
     Span& span = spans[piece];
     const auto [from, to] = range(piece);
     for (std::size_t k = from; k < to && !span.plain; ++k) {
-      fetchAhead(k, to);
+      FetchAhead(others, k, to);
       const CICRArea& other = *others[k];
       span.plain = other.lines.empty() || other.HasHeldBack();
       span.runs += other.lines.size();
@@ -280,7 +279,7 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
     }
     const auto [from, to] = range(c - own);
     for (std::size_t k = from; k < to; ++k) {
-      fetchAhead(k, to);
+      FetchAhead(others, k, to);
       for (const Line& line : others[k]->lines) ++counts[line.y - low];
     }
   });
@@ -326,7 +325,7 @@ bool CICRArea::AddAreasOnCores(CICRArea* const* others, std::size_t count) {
     Box& box = boxes[c - own];
     const auto [from, to] = range(c - own);
     for (std::size_t k = from; k < to; ++k) {
-      fetchAhead(k, to);
+      FetchAhead(others, k, to);
       for (const Line& line : others[k]->lines) {
         placed[place[line.y - low]++] = line;
         box.left = std::min(box.left, static_cast<std::int32_t>(line.x));

@@ -44,18 +44,6 @@ void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t
   });
 }
 
-// v (empty) made count zeros, its fresh memory faulted in on the cores first where it is
-// large: the zeros then cost the calling thread a write alone.
-template <class T>
-void ZerosFaultedInOnCores(std::vector<T>& v, std::size_t count) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  if (count > v.capacity() && count * sizeof(T) >= kPiece && WorkPool::Shared().Threads() >= 2) {
-    v.reserve(count);
-    FaultInOnCores(v.data(), count * sizeof(T), kPiece);
-  }
-  v.resize(count);
-}
-
 // The indices of the areas of list that keep holds for, in order. A pass over a picture's
 // areas misses the cache at every one: on the cores in pieces, each piece's in turn.
 template <class Keep>

@@ -10,7 +10,6 @@
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
 #include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
-#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
 
@@ -21,7 +20,6 @@ namespace {
 
 constexpr double kSmallHoleLimitMm2 = 4.0;
 constexpr unsigned kProgressDone = 1000;
-constexpr std::size_t kMatrixFaultedFrom = std::size_t{1} << 20;
 
 ObjectType TypeOfArea(const CImageArea& area) {
   return area.creator ? area.creator->GetType() : CImageToCanConverter::Null;
@@ -161,11 +159,7 @@ void COrderStitchObjects::OrderStitchObjects() {
   std::size_t n = areas.size();
   // Megabytes of fresh zeros for thousands of areas: their memory faulted in on the cores.
   std::vector<std::uint8_t> matrixStore;
-  if (n * n >= kMatrixFaultedFrom && WorkPool::Shared().Threads() >= 2) {
-    matrixStore.reserve(n * n);
-    FaultInOnCores(matrixStore.data(), n * n, kMatrixFaultedFrom);
-  }
-  matrixStore.resize(n * n, 0);
+  ZerosFaultedInOnCores(matrixStore, n * n);
   std::uint8_t* matrix = n != 0 ? matrixStore.data() : nullptr;
 
   SetProgressNextStage();

@@ -354,31 +354,6 @@ void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
   heldBack.clear();
 }
 
-// Each stitch handed to add, each colour change's place to addColour; a normal stitch at
-// the needle is left out.
-template <class Add, class AddColour>
-void AddEachStitch(const StitchesOfCache& stitches, PointI& needle, const Add& add, const AddColour& addColour) {
-  for (const CEmbStitch& stitch : stitches) {
-    const PointI at = stitch.position;
-    switch (stitch.type) {
-      case EmbStitchType::Normal:
-        if (at != needle) add(stitch);
-        needle = at;
-        break;
-      case EmbStitchType::ColourChange:
-        addColour(at);
-        needle = at;
-        break;
-      case EmbStitchType::Stop:
-      case EmbStitchType::Trim:
-        add(stitch);
-        needle = at;
-        break;
-      default: add(stitch); break;
-    }
-  }
-}
-
 // As AddEachStitch, the stitches kept handed over in runs: addRun(first, last) for each
 // stretch of them between the normal stitches left out and the colour changes.
 template <class AddRun, class AddColour>

@@ -50,6 +50,32 @@ struct StitchesOfCache {
   const CEmbStitch* begin() const { return first; }
   const CEmbStitch* end() const { return last; }
 };
+// Each stitch handed to add, each colour change's place to addColour; a normal stitch at
+// the needle is left out.
+template <class Add, class AddColour>
+void AddEachStitch(const StitchesOfCache& stitches, PointI& needle, const Add& add, const AddColour& addColour) {
+  using KyvSoftware::Zr4::EmbStitchType;
+  for (const CEmbStitch& stitch : stitches) {
+    const PointI at = stitch.position;
+    switch (stitch.type) {
+      case EmbStitchType::Normal:
+        if (at != needle) add(stitch);
+        needle = at;
+        break;
+      case EmbStitchType::ColourChange:
+        addColour(at);
+        needle = at;
+        break;
+      case EmbStitchType::Stop:
+      case EmbStitchType::Trim:
+        add(stitch);
+        needle = at;
+        break;
+      default: add(stitch); break;
+    }
+  }
+}
+
 // The thread in use is read in place (null for none) before the join changes the design.
 void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start, StitchesOfCache& stitches,
                                    std::vector<CEmbThread>& threads, const CEmbThread* previousThread,

@@ -189,12 +189,10 @@ std::uint64_t PlannedSubDesign::GetStitchCount() const { return m_count; }
 
 std::uint64_t PlannedSubDesign::GetColourCount() const { return m_colours.size(); }
 
-
 CEmbThread PlannedSubDesign::GetColour(std::uint64_t index) const {
   if (index >= m_colours.size()) throw std::out_of_range("Tried to access non-existent thread colour");
   return m_colours[index] != nullptr ? *m_colours[index] : CEmbThread();
 }
-
 
 void PlannedSubDesign::VisitStitchesR(const Visitor& visit) const {
   unsigned colour = static_cast<unsigned>(m_colours.size() - 1);
@@ -237,27 +235,11 @@ void PlannedSubDesign::WritePiece(const Piece& piece, std::vector<CEmbStitch>& s
       for (std::size_t k = piece.own; at != end; ++k) stitches[at++] = std::move(m_own[k]);
       break;
     case Piece::Kind::Cache: {
-      // As AddObjectStitches sends them one at a time, up to the last still sent.
+      // As AddObjectStitches sends them, up to the last still sent.
       PointI needle = piece.needle;
-      for (const CEmbStitch* s = piece.from; at != end; ++s) {
-        const PointI position = s->position;
-        switch (s->type) {
-          case EmbStitchType::Normal:
-            if (position != needle) stitches[at++] = *s;
-            needle = position;
-            break;
-          case EmbStitchType::ColourChange:
-            stitches[at++] = NewColourChange(position);
-            needle = position;
-            break;
-          case EmbStitchType::Stop:
-          case EmbStitchType::Trim:
-            stitches[at++] = *s;
-            needle = position;
-            break;
-          default: stitches[at++] = *s; break;
-        }
-      }
+      AddEachStitch(
+          StitchesOfCache{piece.from, piece.last + 1}, needle, [&](const CEmbStitch& s) { stitches[at++] = s; },
+          [&](const PointI& position) { stitches[at++] = NewColourChange(position); });
       break;
     }
   }
