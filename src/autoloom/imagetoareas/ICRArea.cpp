@@ -372,7 +372,7 @@ void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
     low = lines.front().y;
     high = lines.back().y;
     for (std::size_t k = 0; k < count; ++k) {
-      if (k + 4 < count) __builtin_prefetch(others[k + 4]->lines.data());
+      FetchAhead(others, k, count);
       for (const Line& line : others[k]->lines) {
         low = std::min(low, line.y);
         high = std::max(high, line.y);

@@ -566,16 +566,14 @@ void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitc
   held.reserve(flat.size());
   for (const MyObject* object : flat) held.push_back(object->GetStitchBuffer());
   std::vector<PlannedSubDesign::Cache> caches(flat.size());
-  std::vector<CacheRead> reads(flat.size());
   KyvSoftware::ForEachStretchOnCores(flat.size(), 64, [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const CacheRead cache = ReadCache(*held[i]);
       caches[i] = PlannedSubDesign::Read(cache.stitches, cache.threads, cache.threadCount);
-      reads[i] = cache;
     }
   });
   std::size_t cached = 0;
-  for (const CacheRead& read : reads) cached += read.stitches.size();
+  for (const PlannedSubDesign::Cache& cache : caches) cached += cache.stitches.size();
 
   std::vector<CEmbStitch> stitches = design.TakeStitches();
   // A failure leaves the design a list no longer than it had.
@@ -616,7 +614,10 @@ void AssembleOnCores(const std::vector<const MyObject*>& flat, const CreateStitc
   KyvSoftware::ForEachOnCores(1 + slices, [&](std::size_t k) {
     if (k == 0) {
       JoinObjects(
-          flat, params, plan, [&reads](std::size_t i) -> const CacheRead& { return reads[i]; },
+          flat, params, plan,
+          [&caches](std::size_t i) {
+            return CacheRead{caches[i].stitches, caches[i].threads, caches[i].threadCount};
+          },
           [&](std::size_t i, const CacheRead&, const StitchesOfCache& rest, PointI& needle) {
             plan.AddObjectStitches(caches[i], rest.first, needle);
           },
