@@ -694,11 +694,13 @@ class LineMakers {
 
   // Only the list's line is read, after the sewing is done with the list.
   void Add(const ShapeListObjects::CShapeList& list, const Unmade* unmade, PointI offset) {
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_sewn.push_back({&list, unmade, offset});
+      wake = m_waiting > 0 && m_sewn.size() - m_taken >= kWakeAt;
     }
-    m_more.notify_one();
+    if (wake) m_more.notify_one();
   }
   // Also when the sewing fails: the makers then end with what was added.
   void SewingEnded() {
@@ -722,7 +724,11 @@ class LineMakers {
       bool sewing = false;
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
+        if (m_taken == m_sewn.size() && !m_ended) {
+          ++m_waiting;
+          m_more.wait(hold, [this] { return m_sewn.size() - m_taken >= kWakeAt || m_ended; });
+          --m_waiting;
+        }
         if (m_taken == m_sewn.size()) break;
         i = m_taken++;
         sewn = m_sewn[i];
@@ -750,10 +756,14 @@ class LineMakers {
     const Unmade* unmade = nullptr;
     PointI offset{0, 0};  // of its part
   };
+  // A maker that has caught up sleeps until this many lists wait. Woken for every list, it
+  // made the sewing, which alone holds up the run, wake a core for each part.
+  static constexpr std::size_t kWakeAt = 16;
   std::mutex m_lock;
   std::condition_variable m_more;
   std::vector<Sewn> m_sewn;
   std::size_t m_taken = 0;
+  std::size_t m_waiting = 0;
   bool m_ended = false;
   StitchLines m_lines;  // one for each part at most
   const LineFinish* m_finish;
