@@ -65,6 +65,18 @@ inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const
   return stopped;
 }
 
+// As StartAndStopAfter, the wait halved as long as the run was over before the stop was
+// asked (on a fast machine), a few times at most: the ask comes part way.
+inline StoppedRun StartAndStopPartWay(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
+                                      std::chrono::milliseconds after, bool thenPreview = false) {
+  StoppedRun stopped;
+  for (int tries = 0; tries < 6; ++tries, after /= 2) {
+    stopped = StartAndStopAfter(mode, document, keys, after, thenPreview);
+    if (stopped.toEnd > std::chrono::steady_clock::duration::zero()) break;
+  }
+  return stopped;
+}
+
 struct ExportAnswer {
   std::string what;  // the output: "preview", or the save that made it and the file's place
   std::uint64_t size = 0;
