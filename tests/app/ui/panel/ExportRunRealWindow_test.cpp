@@ -117,9 +117,11 @@ TEST(ExportRunRealWindow, TheWindowAnswersDuringARunAndShowsTheNewestDrawing) {
     for (const char* key : ExportTabState::kModeKeys) {
       EXPECT_EQ(panel.view()->findChild<QRadioButton*>(key)->isChecked(), key == filled->objectName()) << key;
     }
-    ProcessEvents(30);
+    // Shown at once, while the run is surely under way: on a fast machine a run of so few
+    // shapes may be over within the events that follow.
     EXPECT_TRUE(panel.view()->findChild<QProgressBar*>("exportProgress")->isVisible());
     EXPECT_EQ(panel.exportStatusText(), "Processing\u2026");
+    ProcessEvents(30);
     watch.Pause();
     ASSERT_TRUE(CaptureWindow(window).save(ScreenshotPath("export-run-under-way.png"), "PNG"));
     watch.Resume();
