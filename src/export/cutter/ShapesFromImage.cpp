@@ -172,7 +172,7 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
   }
   // The sizing's passes on the cores leave their freed stitches in every thread's pool, and
   // there they stay: handed back here, they cost the cores a pass and the run's later steps
-  // tens of megabytes faulted in again, and the run's peak is within one core's without it.
+  // tens of megabytes faulted in again. Kept, the peak is a few percent above one core's.
   std::vector<VectorShape> shapes = SatinLineShapes(list, created, transform);
   if (WorkPool::Shared().Threads() >= 2) {
     // Tens of thousands of objects and areas made on the cores: let go on them too, where
