@@ -698,7 +698,7 @@ class LineMakers {
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_sewn.push_back({&list, unmade, offset});
-      wake = m_waiting > 0 && m_sewn.size() - m_taken >= kWakeAt;
+      wake = m_sewn.size() - m_taken >= kWakeAt;
     }
     if (wake) m_more.notify_one();
   }
@@ -724,11 +724,8 @@ class LineMakers {
       bool sewing = false;
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        if (m_taken == m_sewn.size() && !m_ended) {
-          ++m_waiting;
+        if (m_taken == m_sewn.size() && !m_ended)
           m_more.wait(hold, [this] { return m_sewn.size() - m_taken >= kWakeAt || m_ended; });
-          --m_waiting;
-        }
         if (m_taken == m_sewn.size()) break;
         i = m_taken++;
         sewn = m_sewn[i];
@@ -763,7 +760,6 @@ class LineMakers {
   std::condition_variable m_more;
   std::vector<Sewn> m_sewn;
   std::size_t m_taken = 0;
-  std::size_t m_waiting = 0;
   bool m_ended = false;
   StitchLines m_lines;  // one for each part at most
   const LineFinish* m_finish;

@@ -60,7 +60,7 @@ TEST(ExportCores, AnAutomaticQuiltingAskedPartWayOnFourCoresEndsSoon) {
   ExportTesting::ShowLines(*document);
   // Part way: on four quiet cores the whole run takes about 0.1 s, its first picture alone
   // about half of that.
-  const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopPartWay(
+  const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
       EExportMode::QuiltingRobot, *document, ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false),
       std::chrono::milliseconds(40));
   EXPECT_FALSE(stopped.result.Succeeded());

@@ -68,9 +68,9 @@ TEST(ExportRunStop, ARunAskedToStopBeforeItsStepsLeavesNoDesignAndNoPreview) {
 TEST(ExportRunStop, AFilledRunOfAThousandShapesAskedPartWayEndsSoonWithoutADesign) {
   auto document = ExportTesting::GridOfFilledShapes(1000);
   const ExportTesting::StoppedRun stopped =
-      ExportTesting::StartAndStopPartWay(EExportMode::EmbroideryFilled, *document,
-                                         ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled),
-                                         std::chrono::milliseconds(200));
+      ExportTesting::StartAndStopAfter(EExportMode::EmbroideryFilled, *document,
+                                       ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled),
+                                       std::chrono::milliseconds(200));
   EXPECT_FALSE(stopped.result.Succeeded());
   // The run takes seconds; stopped, a few hundred milliseconds, more on a loaded machine.
   EXPECT_LT(stopped.toEnd, std::chrono::seconds(3));
@@ -89,7 +89,7 @@ TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
   for (const Case& c : {Case{EExportMode::EmbroideryFilled, 150}, Case{EExportMode::EmbroideryFilled, 450},
                         Case{EExportMode::EmbroideryApplique, 450}, Case{EExportMode::EmbroideryOutlines, 300}}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " after " + std::to_string(c.afterMs) + " ms");
-    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopPartWay(
+    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
         c.mode, *document, ExportTesting::TabModeKeys(c.mode), std::chrono::milliseconds(c.afterMs));
     EXPECT_FALSE(stopped.result.Succeeded());
     // Under a second here; more on a loaded machine or under a sanitizer.
@@ -108,7 +108,7 @@ TEST(ExportRunStop, CuttingWhatShowsOfAThousandShapesAskedPartWayEndsSoon) {
   const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::CuttingMachine, true, false, 0);
   for (const int afterMs : {150, 600, 1000}) {
     SCOPED_TRACE("after " + std::to_string(afterMs) + " ms");
-    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopPartWay(
+    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
         EExportMode::CuttingMachine, *document, keys, std::chrono::milliseconds(afterMs), true);
     EXPECT_TRUE(stopped.result.Succeeded());
     EXPECT_FALSE(stopped.previewShows);
