@@ -41,8 +41,8 @@ struct StoppedRun {
   std::chrono::steady_clock::duration toEnd{};
 };
 
-inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
-                                    std::chrono::milliseconds after, bool thenPreview = false) {
+inline StoppedRun StartAndStopOnce(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
+                                   std::chrono::milliseconds after, bool thenPreview) {
   auto stop = std::make_shared<StopRequest>();
   StoppedRun stopped;
   std::chrono::steady_clock::time_point ended;
@@ -65,13 +65,13 @@ inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const
   return stopped;
 }
 
-// As StartAndStopAfter, the wait halved as long as the run was over before the stop was
-// asked (on a fast machine), a few times at most: the ask comes part way.
-inline StoppedRun StartAndStopPartWay(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
-                                      std::chrono::milliseconds after, bool thenPreview = false) {
+// The wait is halved, a few times at most, as long as the run was over before the stop was
+// asked (on a fast machine): the ask comes part way.
+inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
+                                    std::chrono::milliseconds after, bool thenPreview = false) {
   StoppedRun stopped;
   for (int tries = 0; tries < 6; ++tries, after /= 2) {
-    stopped = StartAndStopAfter(mode, document, keys, after, thenPreview);
+    stopped = StartAndStopOnce(mode, document, keys, after, thenPreview);
     if (stopped.toEnd > std::chrono::steady_clock::duration::zero()) break;
   }
   return stopped;
