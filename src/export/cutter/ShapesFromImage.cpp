@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "autoloom/creation/AutoloomCreation.h"
@@ -166,9 +168,16 @@ std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture
     // return between them cost the calling thread tens of milliseconds and held the peak
     // no lower.
     const KeepFreeMemory keep;
+    // On several cores its own copies of the areas are let go with the others below, rather
+    // than one after another on this thread as it ends.
+    std::optional<AutoloomCreation::KeepAreasLetGo> held;
+    if (WorkPool::Shared().Threads() >= 2) held.emplace();
     // Its warnings do not matter: whatever lines it made are taken.
     AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created,
                                                      &list, nullptr);
+    if (held)
+      areas.insert(areas.end(), std::make_move_iterator(held->areas.begin()),
+                   std::make_move_iterator(held->areas.end()));
   }
   // The sizing's passes on the cores leave their freed stitches in every thread's pool, and
   // there they stay: handed back here, they cost the cores a pass and the run's later steps
