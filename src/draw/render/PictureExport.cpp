@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "draw/DrawingBounds.h"
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/render/DrawRenderer.h"
@@ -207,7 +208,8 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
   if (node == nullptr) return {};
   float dpi = dpiOption.value_or(72.0f);
   if (!(dpi > 0) || !std::isfinite(dpi)) return {};
-  const RectF box = GetBBoxRecurse(node, true, CMatrix3x3());
+  // Thousands of paths each bounded alone: on the cores, where the bands drawn next are.
+  const RectF box = DrawingBoundsOnCores(*node, true);
   if (!HasPicture(box)) return {};
 
   const SizeI m = marginOption.value_or(SizeI{0, 0});

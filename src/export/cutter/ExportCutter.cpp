@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/IDocument.h"
+#include "draw/DrawingBounds.h"
 #include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
@@ -13,13 +14,12 @@
 #include "draw/PathBase.h"
 #include "export/common/FillPathRule.h"
 #include "export/cutter/CutShapesFCM.h"
-#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
-#include "fundamentals/ArchiverStreams.h"
 #include "export/vectorwriting/DXFWriter.h"
 #include "export/vectorwriting/SVGWriter.h"
+#include "fundamentals/ArchiverStreams.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/DrawingBounds.h"
 #include "draw/GroupBase.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
@@ -14,7 +15,6 @@
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/PictureExport.h"
 #include "draw/render/RecordingContext.h"
-#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"

@@ -6,10 +6,10 @@
 
 #include "designobjects/engines/FillsTooLargeWatch.h"
 #include "document/IDocument.h"
+#include "draw/DrawingBounds.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/applique/AppliqueCompanionFiles.h"
 #include "export/common/FillPathRule.h"
-#include "export/cutter/DrawingBounds.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/embroidery/FormatColourFit.h"
 #include "export/expressembroidery/Embroidery.h"

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <span>
 
+#include "draw/DrawingBounds.h"
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/ExpressEmbroideryParams.h"
-#include "export/cutter/DrawingBounds.h"
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 #include "export/quilting/QuiltingAsDrawn.h"
 #include "fundamentals/LargePages.h"

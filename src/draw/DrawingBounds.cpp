@@ -1,4 +1,4 @@
-#include "export/cutter/DrawingBounds.h"
+#include "draw/DrawingBounds.h"
 
 #include <cstddef>
 #include <vector>
