@@ -70,40 +70,47 @@ std::unique_ptr<CRoot> MakeLayeredTree(const CNode& drawing, const optional<std:
   return layered;
 }
 
-// The cut shapes as corner/curve paths styled as the shapes say.
-std::unique_ptr<CRoot> MakeShapesTree(const std::vector<VectorShape>& shapes) {
-  auto root = std::make_unique<CRoot>();
-  for (const VectorShape& shape : shapes) {
-    std::unique_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
-    if (shape.curveData) {
-      for (const auto& [points, kinds] : *shape.curveData) {
-        const std::size_t count = std::min(points.size(), kinds.size());
-        const std::vector<int> intKinds(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count));
-        path->AddCurve(points.data(), intKinds.data(), count);
-      }
-    } else {
-      for (const auto& outline : shape.outlines) {
-        const std::vector<int> corners(outline.size(), 1);
-        path->AddCurve(outline.data(), corners.data(), outline.size());
-      }
+// A cut shape as a corner/curve path styled as the shape says.
+std::unique_ptr<CKyvCurvePath> MakeShapePath(const VectorShape& shape) {
+  std::unique_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
+  if (shape.curveData) {
+    for (const auto& [points, kinds] : *shape.curveData) {
+      const std::size_t count = std::min(points.size(), kinds.size());
+      const std::vector<int> intKinds(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count));
+      path->AddCurve(points.data(), intKinds.data(), count);
     }
-    if (const auto& style = shape.renderParameters) {
-      FillProperties& fill = path->GetFill();
-      if (style->hasFill) {
-        fill.m_type = FillSolid;
-        fill.m_colour = ToColor(style->fillColour);
-      } else {
-        fill.m_type = FillNone;
-      }
-      LineProperties& line = path->GetLine();
-      line.m_visible = style->hasStroke;
-      if (style->hasStroke) {
-        line.m_colour = ToColor(style->strokeColour);
-        line.m_width = static_cast<float>(style->strokeWidth);
-      }
+  } else {
+    for (const auto& outline : shape.outlines) {
+      const std::vector<int> corners(outline.size(), 1);
+      path->AddCurve(outline.data(), corners.data(), outline.size());
     }
-    root->ChildAdd(std::unique_ptr<CNode>(std::move(path)));
   }
+  if (const auto& style = shape.renderParameters) {
+    FillProperties& fill = path->GetFill();
+    if (style->hasFill) {
+      fill.m_type = FillSolid;
+      fill.m_colour = ToColor(style->fillColour);
+    } else {
+      fill.m_type = FillNone;
+    }
+    LineProperties& line = path->GetLine();
+    line.m_visible = style->hasStroke;
+    if (style->hasStroke) {
+      line.m_colour = ToColor(style->strokeColour);
+      line.m_width = static_cast<float>(style->strokeWidth);
+    }
+  }
+  return path;
+}
+
+// The cut shapes as paths, in order: each path made on the cores, thousands of them.
+std::unique_ptr<CRoot> MakeShapesTree(const std::vector<VectorShape>& shapes) {
+  std::vector<std::unique_ptr<CKyvCurvePath>> paths(shapes.size());
+  ForEachStretchOnCores(shapes.size(), 64, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) paths[i] = MakeShapePath(shapes[i]);
+  });
+  auto root = std::make_unique<CRoot>();
+  for (std::unique_ptr<CKyvCurvePath>& path : paths) root->ChildAdd(std::unique_ptr<CNode>(std::move(path)));
   return root;
 }
 
