@@ -9,6 +9,7 @@
 #include "document/DocumentFile.h"
 #include "document/IEditing.h"
 #include "document/SVGImportHook.h"
+#include "draw/DrawingBounds.h"
 #include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
@@ -19,6 +20,7 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
 #include "fundamentals/TextEncoding.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -89,11 +91,15 @@ optional<CommonTypes::RectF> BoxWithLine(const CNode& path, PathBoundsCache* kep
 bool PlacedBoundsStayFinite(IDocument& document, const CNode& placed) {
   PathBoundsCache* const kept = document.PathBounds();
   const auto boxOf = [kept](const CNode& path) { return BoxWithLine(path, kept); };
+  // The placed paths' boxes were adopted from the reading thread.
   const CommonTypes::RectF box = GetBBoxRecurse(&placed, boxOf);
   if (!(box.width >= 0 && box.height >= 0)) return true;
   if (!IsFiniteBox(box)) return false;
-  const CNode* existing = document.RootNode()->GetAsNode();
-  const CommonTypes::RectF held = GetBBoxRecurse(existing, boxOf);
+  // On several cores the thousands of paths the document holds are bounded afresh there,
+  // faster than the cache answers them one after another: the same boxes, bit for bit.
+  const CNode& existing = *document.RootNode()->GetAsNode();
+  const CommonTypes::RectF held =
+      WorkPool::Shared().Threads() >= 2 ? DrawingBoundsOnCores(existing, true) : GetBBoxRecurse(&existing, boxOf);
   if (!(held.width >= 0 && held.height >= 0)) return true;
   const float left = std::fmin(box.x, held.x), top = std::fmin(box.y, held.y);
   const float right = std::fmax(box.x + box.width, held.x + held.width);

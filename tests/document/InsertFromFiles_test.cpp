@@ -29,6 +29,7 @@
 #include "draw/io/Graphics7KT.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
+#include "fundamentals/WorkPool.h"
 
 namespace insert_from_files_test {
 
@@ -501,53 +502,58 @@ TEST(InsertFromFiles, AFarReachingDrawingIsPlacedOnlyWithFiniteBounds) {
 // document keeps of paths without a line: an edit in place that raises no change id, its
 // undo and its redo are each seen, so the refusal follows the drawing as it is.
 TEST(InsertFromFiles, TheCheckOfTheWholeBoxFollowsEveryEditOfWhatTheDocumentHolds) {
-  TempDir dir;
-  const std::wstring path = dir.Write("far.fyx", DocumentBytes(*FarReachingDrawing()));
-  InsertFromFileParams params;
-  params.centreOnOrigin = true;
-  auto doc = MakeDocument();
-  auto held = DocumentTest::Square(0, 0, 10, L"held");
-  held->GetLine().m_visible = false;
-  doc->Editing()->AddNewNodes({held}, {"undo.add", "Add"});
-  const auto live = [&]() -> CPathBase& {
-    for (CNode& node : NodeRange(Root(*doc)))
-      if (node.GetName() == L"held") return static_cast<CPathBase&>(node);
-    throw std::runtime_error("no held path");
-  };
-  const auto moveInPlace = [&](float x) {
-    static_cast<CKyvCurvePath&>(live()).GetCurves()[0].m_points[1] = CommonTypes::PointF{x, 0};
-  };
-  // Each insert that goes in is taken out again by hand: the document keeps the one path.
-  const auto insertAndTakeBack = [&]() -> optional<Error> {
-    const optional<Error> error = ErrorOf(*doc, path, params);
-    if (!error) Root(*doc).ChildRemove(Root(*doc).GetKids().back().get());
-    EXPECT_EQ(Root(*doc).GetKids().size(), 1u);
-    return error;
-  };
-  // Near, then far enough that the whole box would pass the floats, and back: the
-  // document's box is known from before each time.
-  ASSERT_NE(doc->PathBounds(), nullptr);
-  doc->PathBounds()->BoundBox(live());
-  EXPECT_EQ(insertAndTakeBack(), optional<Error>());
-  moveInPlace(3e38f);
-  EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
-  moveInPlace(10);
-  EXPECT_EQ(insertAndTakeBack(), optional<Error>());
-  // Far through a step of its own, then its undo.
-  doc->Selection()->SelectNone(nullptr, EDryRun::Perform);
-  doc->Selection()->SelectByIndices({0});
-  doc->Selection()->ApplyTransform(CMatrix3x3::MakeTranslation(3e38f, 0), true, nullptr, {"undo.move", "Move"});
-  EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
-  doc->UndoRedo()->ApplyUndo();
-  EXPECT_EQ(insertAndTakeBack(), optional<Error>());
-  // A line shown widens the box beyond the geometry's, which alone still fits.
-  moveInPlace(2e38f);
-  EXPECT_EQ(insertAndTakeBack(), optional<Error>());
-  live().GetLine().m_visible = true;
-  live().GetLine().m_width = 2e38f;
-  EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
-  live().GetLine().m_visible = false;
-  EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+  // On one thread the cache answers the document's boxes; on several they are bounded afresh.
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const SharedThreadsScope pool(threads);
+    TempDir dir;
+    const std::wstring path = dir.Write("far.fyx", DocumentBytes(*FarReachingDrawing()));
+    InsertFromFileParams params;
+    params.centreOnOrigin = true;
+    auto doc = MakeDocument();
+    auto held = DocumentTest::Square(0, 0, 10, L"held");
+    held->GetLine().m_visible = false;
+    doc->Editing()->AddNewNodes({held}, {"undo.add", "Add"});
+    const auto live = [&]() -> CPathBase& {
+      for (CNode& node : NodeRange(Root(*doc)))
+        if (node.GetName() == L"held") return static_cast<CPathBase&>(node);
+      throw std::runtime_error("no held path");
+    };
+    const auto moveInPlace = [&](float x) {
+      static_cast<CKyvCurvePath&>(live()).GetCurves()[0].m_points[1] = CommonTypes::PointF{x, 0};
+    };
+    // Each insert that goes in is taken out again by hand: the document keeps the one path.
+    const auto insertAndTakeBack = [&]() -> optional<Error> {
+      const optional<Error> error = ErrorOf(*doc, path, params);
+      if (!error) Root(*doc).ChildRemove(Root(*doc).GetKids().back().get());
+      EXPECT_EQ(Root(*doc).GetKids().size(), 1u);
+      return error;
+    };
+    // Near, then far enough that the whole box would pass the floats, and back: the
+    // document's box is known from before each time.
+    ASSERT_NE(doc->PathBounds(), nullptr);
+    doc->PathBounds()->BoundBox(live());
+    EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+    moveInPlace(3e38f);
+    EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
+    moveInPlace(10);
+    EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+    // Far through a step of its own, then its undo.
+    doc->Selection()->SelectNone(nullptr, EDryRun::Perform);
+    doc->Selection()->SelectByIndices({0});
+    doc->Selection()->ApplyTransform(CMatrix3x3::MakeTranslation(3e38f, 0), true, nullptr, {"undo.move", "Move"});
+    EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
+    doc->UndoRedo()->ApplyUndo();
+    EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+    // A line shown widens the box beyond the geometry's, which alone still fits.
+    moveInPlace(2e38f);
+    EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+    live().GetLine().m_visible = true;
+    live().GetLine().m_width = 2e38f;
+    EXPECT_EQ(insertAndTakeBack(), Error::DataIsCorrupt);
+    live().GetLine().m_visible = false;
+    EXPECT_EQ(insertAndTakeBack(), optional<Error>());
+  }
 }
 
 TEST(InsertFromFiles, StepFunctionWalksTheListOncePerCall) {
