@@ -1,12 +1,16 @@
 #include "draw/GroupBase.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "draw/ChunkIO.h"
 #include "draw/Group.h"
 #include "draw/PathFactory.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -141,8 +145,24 @@ std::uint32_t CGroupBase::ReadKidsChunk(IArchiverStream& stream, INodeReadInspec
 }
 
 void CGroupBase::CloneKidsFrom(const CGroupBase& source) {
-  for (const auto& k : source.GetKids())
-    if (k) ChildAdd(k->Clone());
+  const Kids& kids = source.GetKids();
+  // Thousands of kids (the drawing an export takes, a large group) are copied on the
+  // cores, each on its own, and adopted in order; below a few hundred the start costs more.
+  constexpr std::size_t kFewest = 256;
+  if (kids.size() < kFewest || WorkPool::Shared().Threads() < 2) {
+    for (const auto& k : kids)
+      if (k) ChildAdd(k->Clone());
+    return;
+  }
+  std::vector<const CNode*> originals;
+  originals.reserve(kids.size());
+  for (const auto& k : kids)
+    if (k) originals.push_back(k.get());
+  std::vector<std::unique_ptr<CNode>> copies(originals.size());
+  ForEachStretchOnCores(originals.size(), 64, [&originals, &copies](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) copies[i] = originals[i]->Clone();
+  });
+  for (std::unique_ptr<CNode>& copy : copies) ChildAdd(std::move(copy));
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
@@ -10,6 +13,9 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/TestBytes.h"
 #include "draw/Root.h"
+#include "draw/SameSubtree.h"
+#include "fundamentals/TextEncoding.h"
+#include "fundamentals/WorkPool.h"
 
 namespace group_test {
 
@@ -228,6 +234,44 @@ TEST(Clone, EveryKindKeepsItsUuidAndNodesMadeAfterwardsDrawTheirOwn) {
   EXPECT_NE(fresh1.GetUuid(), none);
   EXPECT_NE(fresh1.GetUuid(), fresh2.GetUuid());
   EXPECT_NE(fresh1.GetUuid(), root.GetUuid());
+}
+
+// Thousands of kids are copied on the cores: the copy is the same on one thread and on
+// several, every kid in its place under its copied parent, groups of many inside too.
+TEST(Clone, ThousandsOfKidsComeOutInOrderOnOneThreadAndOnSeveral) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    CRoot root;
+    for (int i = 0; i < 1200; ++i) {
+      std::shared_ptr<CBezierPath> path = MakeBezierPath();
+      const float x = static_cast<float>(i);
+      path->AddSplitUpCurve(std::vector<KyvSoftware::CommonTypes::PointF>{{x, 0}, {x, 5}, {x + 5, 5}, {x + 5, 0}},
+                            {StatesCornerNonCorner::Corner, StatesCornerNonCorner::NonCorner,
+                             StatesCornerNonCorner::NonCorner, StatesCornerNonCorner::Corner});
+      path->SetName(std::to_wstring(i));
+      root.ChildAdd(path);
+      if (i % 400 == 0) {
+        auto group = NamedGroup(L"many");
+        for (int k = 0; k < 300; ++k) group->ChildAdd(std::shared_ptr<CNode>(MakeBezierPath()));
+        root.ChildAdd(group);
+      }
+    }
+    root.ChildAdd(std::shared_ptr<CNode>());
+    const std::unique_ptr<CNode> copy = root.Clone();
+    // The empty place is left out.
+    ASSERT_EQ(copy->GetKids().size(), root.GetKids().size() - 1);
+    auto original = root.GetKids().begin();
+    for (const auto& kid : copy->GetKids()) {
+      ASSERT_NE(kid, nullptr);
+      EXPECT_NE(kid, *original);
+      EXPECT_EQ(kid->GetUuid(), (*original)->GetUuid());
+      EXPECT_TRUE(SameSubtree(**original, *kid)) << KyvSoftware::Utf16ToUtf8(kid->GetName());
+      EXPECT_EQ(kid->GetParent(), copy.get());
+      for (const auto& inner : kid->GetKids()) EXPECT_EQ(inner->GetParent(), kid.get());
+      ++original;
+    }
+  }
 }
 
 TEST(ConvertToGroup, ClonesTheChildrenAndOptionallyEmptiesTheRoot) {
