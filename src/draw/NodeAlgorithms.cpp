@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "draw/NodeIterator.h"
 #include "draw/PathBounds.h"
 #include "draw/SameSubtree.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -481,14 +483,32 @@ optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool wi
 optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node,
                                                       const std::function<optional<RectF>(const CNode&)>& boxOf) {
   BoundsAccumulator acc(false, CMatrix3x3());
-  for (const auto& kid : node.GetKids()) {
-    if (!kid || !kid->IsPathNode()) continue;
-    // Most of thousands of paths lie inside what the others span: a box known to hold
-    // theirs tells so without bounding their curves.
-    if (acc.IsOrdered()) {
-      if (const optional<RectLTRB> around = BoxAroundBoundBox(*kid); around && acc.Holds(*around)) continue;
+  // Most of thousands of paths lie inside what the others span: a box known to hold
+  // theirs tells so without bounding their curves. Those boxes of thousands are made on
+  // the cores first; below a few hundred the cores' start costs more.
+  constexpr std::size_t kFewest = 256;
+  const CNode::Kids& kids = node.GetKids();
+  if (kids.size() >= kFewest && WorkPool::Shared().Threads() >= 2) {
+    std::vector<const CNode*> paths;
+    paths.reserve(kids.size());
+    for (const auto& kid : kids)
+      if (kid && kid->IsPathNode()) paths.push_back(kid.get());
+    std::vector<optional<RectLTRB>> arounds(paths.size());
+    ForEachStretchOnCores(paths.size(), 64, [&paths, &arounds](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) arounds[i] = BoxAroundBoundBox(*paths[i]);
+    });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (acc.IsOrdered() && arounds[i] && acc.Holds(*arounds[i])) continue;
+      acc.Add(boxOf(*paths[i]));
     }
-    acc.Add(boxOf(*kid));
+  } else {
+    for (const auto& kid : kids) {
+      if (!kid || !kid->IsPathNode()) continue;
+      if (acc.IsOrdered()) {
+        if (const optional<RectLTRB> around = BoxAroundBoundBox(*kid); around && acc.Holds(*around)) continue;
+      }
+      acc.Add(boxOf(*kid));
+    }
   }
   if (!acc.IsOrdered()) return {};
   return acc.Rect();

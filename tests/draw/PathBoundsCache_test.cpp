@@ -305,72 +305,83 @@ TEST(PathBoundsCache, AnswersTakenInFromAnotherCacheAreTheUncachedOnes) {
 // takes them, and a group's box that passes over the paths inside what the others span is
 // the box of all of them, bit for bit, while asking for few of the paths' bounds.
 TEST(PathBoundsCache, AGroupsBoxPassingOverInnerPathsIsTheBoxOfAllItsPaths) {
-  std::mt19937 random(180);
-  const auto uniform = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
-  for (int round = 0; round < 40; ++round) {
-    CGroup group;
-    const float scale = round % 4 == 0 ? 1e-3f : round % 4 == 1 ? 1.0f : round % 4 == 2 ? 300.0f : 1e5f;
-    for (int i = 0; i < 60; ++i) {
-      std::shared_ptr<CCardinalPath> cardinal;
-      std::shared_ptr<CKyvCurvePath> curvy;
-      if (i % 3 == 2)
-        cardinal = std::shared_ptr<CCardinalPath>(MakeCardinalPath());
-      else
-        curvy = MakeKyvCurvePath();
-      CPathBaseT<StatesCornerNonCorner>* path = cardinal ? static_cast<CPathBaseT<StatesCornerNonCorner>*>(cardinal.get())
-                                                         : curvy.get();
-      const int curves = 1 + i % 2;
-      for (int c = 0; c < curves; ++c) {
-        const int n = 1 + static_cast<int>(random() % 9);
-        std::vector<PointF> pts;
-        std::vector<int> kinds;
-        const PointF at{uniform(-50, 50) * scale, uniform(-50, 50) * scale};
-        for (int k = 0; k < n; ++k) {
-          pts.push_back({at.x + uniform(-8, 8) * scale, at.y + uniform(-8, 8) * scale});
-          kinds.push_back(static_cast<int>(random() % 2));
-        }
-        // Closed now and then, so that the curve's ends meet.
-        if (n > 2 && random() % 3 == 0) pts.back() = pts.front();
-        if (cardinal)
-          cardinal->AddCurve(pts.data(), kinds.data(), pts.size());
+  // Hundreds of paths a group, whose boxes around are made on the cores where there are
+  // several: the same paths asked on one thread and on four.
+  std::vector<std::size_t> askedOnOne;
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const KyvSoftware::SharedThreadsScope cores(threads);
+    std::mt19937 random(180);
+    const auto uniform = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (int round = 0; round < 40; ++round) {
+      CGroup group;
+      const float scale = round % 4 == 0 ? 1e-3f : round % 4 == 1 ? 1.0f : round % 4 == 2 ? 300.0f : 1e5f;
+      for (int i = 0; i < 300; ++i) {
+        std::shared_ptr<CCardinalPath> cardinal;
+        std::shared_ptr<CKyvCurvePath> curvy;
+        if (i % 3 == 2)
+          cardinal = std::shared_ptr<CCardinalPath>(MakeCardinalPath());
         else
-          curvy->AddCurve(pts.data(), kinds.data(), pts.size());
+          curvy = MakeKyvCurvePath();
+        CPathBaseT<StatesCornerNonCorner>* path = cardinal ? static_cast<CPathBaseT<StatesCornerNonCorner>*>(cardinal.get())
+                                                           : curvy.get();
+        const int curves = 1 + i % 2;
+        for (int c = 0; c < curves; ++c) {
+          const int n = 1 + static_cast<int>(random() % 9);
+          std::vector<PointF> pts;
+          std::vector<int> kinds;
+          const PointF at{uniform(-50, 50) * scale, uniform(-50, 50) * scale};
+          for (int k = 0; k < n; ++k) {
+            pts.push_back({at.x + uniform(-8, 8) * scale, at.y + uniform(-8, 8) * scale});
+            kinds.push_back(static_cast<int>(random() % 2));
+          }
+          // Closed now and then, so that the curve's ends meet.
+          if (n > 2 && random() % 3 == 0) pts.back() = pts.front();
+          if (cardinal)
+            cardinal->AddCurve(pts.data(), kinds.data(), pts.size());
+          else
+            curvy->AddCurve(pts.data(), kinds.data(), pts.size());
+        }
+        const float turn = i % 4 == 0 ? 0.0f : static_cast<float>(i % 4) * (6.2831855f / 4.0f) + uniform(-0.01f, 0.01f);
+        const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+        const float skew = round % 5 == 0 ? uniform(-0.5f, 0.5f) : 0.0f;
+        const float size = uniform(0.5f, 2.0f);
+        path->SetMatrix(CMatrix3x3({c * size, -s * size + skew, uniform(-20, 20) * scale, s * size, c * size,
+                                    uniform(-20, 20) * scale, 0, 0, 1}));
+        if (cardinal)
+          group.ChildAdd(cardinal);
+        else
+          group.ChildAdd(curvy);
       }
-      const float turn = i % 4 == 0 ? 0.0f : static_cast<float>(i % 4) * (6.2831855f / 4.0f) + uniform(-0.01f, 0.01f);
-      const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
-      const float skew = round % 5 == 0 ? uniform(-0.5f, 0.5f) : 0.0f;
-      const float size = uniform(0.5f, 2.0f);
-      path->SetMatrix(CMatrix3x3({c * size, -s * size + skew, uniform(-20, 20) * scale, s * size, c * size,
-                                  uniform(-20, 20) * scale, 0, 0, 1}));
-      if (cardinal)
-        group.ChildAdd(cardinal);
-      else
-        group.ChildAdd(curvy);
-    }
-    std::size_t untold = 0;
-    for (const auto& kid : group.GetKids()) {
-      const optional<RectF> box = GetBoundBox(*kid, false, CMatrix3x3());
-      const optional<RectLTRB> around = BoxAroundBoundBox(*kid);
-      ASSERT_TRUE(box) << round;
-      if (!around) {
-        ++untold;
-        continue;
+      std::size_t untold = 0;
+      for (const auto& kid : group.GetKids()) {
+        const optional<RectF> box = GetBoundBox(*kid, false, CMatrix3x3());
+        const optional<RectLTRB> around = BoxAroundBoundBox(*kid);
+        ASSERT_TRUE(box) << round;
+        if (!around) {
+          ++untold;
+          continue;
+        }
+        EXPECT_TRUE(around->left <= box->x && around->top <= box->y && box->x + box->width <= around->right &&
+                    box->y + box->height <= around->bottom)
+            << round;
       }
-      EXPECT_TRUE(around->left <= box->x && around->top <= box->y && box->x + box->width <= around->right &&
-                  box->y + box->height <= around->bottom)
+      // Only curves of one point have none.
+      EXPECT_LT(untold, group.GetKids().size() / 3) << round;
+      std::size_t asked = 0;
+      const auto boxOf = [&asked](const CNode& n) {
+        ++asked;
+        return GetBoundBox(n, false, CMatrix3x3());
+      };
+      EXPECT_TRUE(SameBits(GetBoundBoxOfGroupDirectPathNodesOnly(group, boxOf),
+                           GetBoundBoxOfGroupDirectPathNodesOnly(group, false)))
           << round;
+      EXPECT_LT(asked, group.GetKids().size()) << round;
+      if (threads == 1)
+        askedOnOne.push_back(asked);
+      else
+        EXPECT_EQ(asked, askedOnOne[static_cast<std::size_t>(round)]) << round;
     }
-    // Only curves of one point have none.
-    EXPECT_LT(untold, group.GetKids().size() / 3) << round;
-    std::size_t asked = 0;
-    const auto boxOf = [&asked](const CNode& n) {
-      ++asked;
-      return GetBoundBox(n, false, CMatrix3x3());
-    };
-    EXPECT_TRUE(SameBits(GetBoundBoxOfGroupDirectPathNodesOnly(group, boxOf),
-                         GetBoundBoxOfGroupDirectPathNodesOnly(group, false)))
-        << round;
-    EXPECT_LT(asked, group.GetKids().size()) << round;
   }
 }
 
