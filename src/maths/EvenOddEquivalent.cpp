@@ -1082,7 +1082,10 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
     }
     return area > rounding;
   };
-  same = !twice && !past(highest, ClipperLib::pftPositive) && !past(lowest, ClipperLib::pftNegative);
+  // The rings kept fill even-odd each once: a ring that stands for rings coinciding with
+  // it and winds more than once is not kept as the sweeps count it.
+  const bool once = std::all_of(weight.begin(), weight.end(), [](int w) { return std::abs(w) == 1; });
+  same = once && !twice && !past(highest, ClipperLib::pftPositive) && !past(lowest, ClipperLib::pftNegative);
   if (same) return true;
   // Where the non-zero fill differs from the fill around: outside a fill, what the rings
   // fill; inside one, what they make unfilled.

@@ -338,6 +338,10 @@ TEST(EvenOddEquivalent, RingsThatCoincideThroughoutFillAsOne) {
       // Wound twice, less a ring inside the other way round, fills it still.
       {"twice round a ring the other way", {square, square, Reversed(Square(4, 4, 8, 8))}, Kind::Subset,
        {true, false, false}},
+      // Twice inside a ring the other way round that shares two of its sides: it fills still,
+      // which the square kept once would undo.
+      {"twice inside a ring the other way that it touches", {square, Ring{{2, 2}, {2, 12}, {32, 12}, {12, 2}}, square},
+       Kind::Outlines, {false, false, false}},
       {"sixty-four times with a bar across", [&] {
          std::vector<Ring> rings(64, square);
          rings.push_back(bar);
