@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #if defined(FYX_JEMALLOC)
@@ -24,8 +25,36 @@ thread_local ReturnFreeMemoryAside* t_aside = nullptr;
 thread_local int t_keeping = 0;
 thread_local int t_keepingOnEveryPool = 0;
 
+#if defined(FYX_JEMALLOC)
+// An arena the allocator's own threads are purging refuses a purge asked at the same time,
+// its pages left to go over seconds: they are stopped, waited for, while the pages go back.
+class AllocatorThreadsStopped {
+ public:
+  AllocatorThreadsStopped() noexcept {
+    bool on = false;
+    bool off = false;
+    std::size_t size = sizeof(on);
+    m_stopped = mallctl("background_thread", &on, &size, &off, sizeof(off)) == 0 && on;
+  }
+  ~AllocatorThreadsStopped() {
+    bool on = true;
+    if (m_stopped) (void)mallctl("background_thread", nullptr, nullptr, &on, sizeof(on));
+  }
+  AllocatorThreadsStopped(const AllocatorThreadsStopped&) = delete;
+  AllocatorThreadsStopped& operator=(const AllocatorThreadsStopped&) = delete;
+
+ private:
+  bool m_stopped = false;
+};
+
+// One return at a time: another's start of the allocator's threads would come amid it.
+std::mutex g_returning;
+#endif
+
 void ReturnNow() noexcept {
 #if defined(FYX_JEMALLOC)
+  const std::lock_guard<std::mutex> one(g_returning);
+  const AllocatorThreadsStopped stopped;
   // Each arena's pages are its own: with several cores, the arenas go back on all of them,
   // where one thread would hand back the pages of every thread's arena in turn.
   unsigned arenas = 0;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -15,6 +17,10 @@
 #include <vector>
 
 #include "fundamentals/StopRequest.h"
+
+#if defined(FYX_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#endif
 
 namespace KyvSoftware {
 
@@ -164,17 +170,36 @@ namespace {
 std::mutex g_sharedLock;
 std::unique_ptr<WorkPool> g_shared;
 
+// With several cores, free pages go back to the system on the allocator's own threads:
+// otherwise any thread that frees, the window's among them, now and then stops for the
+// kernel's work on a whole arena. On one core they would only take the same core at
+// another moment. A MALLOC_CONF of the user's that names them holds.
+void PurgeOnTheAllocatorsThreads() noexcept {
+#if defined(FYX_JEMALLOC)
+  const char* conf = std::getenv("MALLOC_CONF");
+  if (conf != nullptr && std::strstr(conf, "background_thread") != nullptr) return;
+  bool on = true;
+  (void)mallctl("background_thread", nullptr, nullptr, &on, sizeof(on));
+#endif
+}
+
 }  // namespace
 
 WorkPool& WorkPool::Shared() {
   std::lock_guard<std::mutex> guard(g_sharedLock);
-  if (!g_shared) g_shared = std::make_unique<WorkPool>(CoresAvailable());
+  if (!g_shared) {
+    const unsigned cores = CoresAvailable();
+    if (cores >= 2) PurgeOnTheAllocatorsThreads();
+    g_shared = std::make_unique<WorkPool>(cores);
+  }
   return *g_shared;
 }
 
 void WorkPool::SetSharedThreads(unsigned threads) {
   std::lock_guard<std::mutex> guard(g_sharedLock);
-  g_shared = std::make_unique<WorkPool>(threads == 0 ? CoresAvailable() : threads);
+  const unsigned cores = CoresAvailable();
+  if (!g_shared && cores >= 2) PurgeOnTheAllocatorsThreads();
+  g_shared = std::make_unique<WorkPool>(threads == 0 ? cores : threads);
 }
 
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece) {

@@ -79,6 +79,26 @@ TEST(ProgramAllocator, AllocationsGoThroughJemalloc) {
 #endif
 }
 
+// With several cores, free pages go back on the allocator's own threads, not on whichever
+// thread frees them; on one core, as before.
+TEST(ProgramAllocator, PurgesOnThreadsOfItsOwnWithSeveralCores) {
+#if defined(FYX_TEST_SANITIZER_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator serves the program";
+#elif defined(__linux__)
+  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+  const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+  ASSERT_NE(mallctl, nullptr) << "jemalloc is not in the program";
+  if (std::getenv("MALLOC_CONF") != nullptr) GTEST_SKIP() << "MALLOC_CONF sets the allocator";
+  (void)WorkPool::Shared();
+  bool on = false;
+  std::size_t size = sizeof(on);
+  ASSERT_EQ(mallctl("background_thread", &on, &size, nullptr, 0), 0);
+  EXPECT_EQ(on, WorkPool::CoresAvailable() >= 2);
+#else
+  GTEST_SKIP() << "jemalloc serves the programs on Linux";
+#endif
+}
+
 // Aside, the call comes back before the memory is back; once Wait returns it is, as after
 // a call in place. Nested, the inner one's calls are its own, and after both the calls
 // return the memory in place again.
@@ -88,9 +108,11 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #elif defined(__GLIBC__) && defined(__linux__)
   const SharedThreadsScope pool(4);
   const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  // Measured against the pages before the heap: the allocator's own threads may hand some
+  // back before the return is asked.
   for (const int depth : {1, 2}) {
-    const auto kept = HeapWithHoles();
     const std::size_t before = ResidentPages();
+    const auto kept = HeapWithHoles();
     {
       ReturnFreeMemoryAside outer;
       {
@@ -101,13 +123,13 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
         else outer.Wait();
       }
       const std::size_t after = ResidentPages();
-      EXPECT_LT(after + pagesIn64MiB / 2, before) << "depth " << depth;
+      EXPECT_LT(after, before + pagesIn64MiB / 2) << "depth " << depth;
     }
   }
-  const auto kept = HeapWithHoles();
   const std::size_t before = ResidentPages();
+  const auto kept = HeapWithHoles();
   ReturnFreeMemory();
-  EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before);
+  EXPECT_LT(ResidentPages(), before + pagesIn64MiB / 2);
 #else
   GTEST_SKIP() << "memory is returned with glibc on Linux only";
 #endif
@@ -123,6 +145,7 @@ TEST(ReturnFreeMemory, ThePagesFreedOnEveryThreadGoBack) {
   const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
   for (const unsigned cores : {1u, 2u, 4u}) {
     const SharedThreadsScope pool(cores);
+    const std::size_t before = ResidentPages();
     // The threads live on beside the return, as the pool's do.
     std::atomic<int> made{0};
     std::atomic<bool> returned{false};
@@ -135,14 +158,13 @@ TEST(ReturnFreeMemory, ThePagesFreedOnEveryThreadGoBack) {
         returned.wait(false);
       });
     for (int now = made.load(); now < kThreads; now = made.load()) made.wait(now);
-    const std::size_t before = ResidentPages();
     ReturnFreeMemory();
     const std::size_t after = ResidentPages();
     returned = true;
     returned.notify_all();
     for (std::thread& thread : threads) thread.join();
     // 63 of every 64 pages of each thread's heap are free.
-    EXPECT_LT(after + kThreads * pagesIn64MiB * 7 / 8, before) << cores;
+    EXPECT_LT(after, before + kThreads * pagesIn64MiB / 8) << cores;
   }
 #else
   GTEST_SKIP() << "memory is returned with glibc on Linux only";
