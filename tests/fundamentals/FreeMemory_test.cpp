@@ -53,6 +53,12 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
   return blocks;
 }
 
+#if defined(__linux__)
+using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+// Found at run time: null where jemalloc is not in the program.
+[[maybe_unused]] Mallctl ProgramMallctl() { return reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl")); }
+#endif
+
 }  // namespace
 
 // Outside the sanitizers' builds every program allocates through jemalloc, whose arenas a
@@ -61,8 +67,7 @@ TEST(ProgramAllocator, AllocationsGoThroughJemalloc) {
 #if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator serves the program";
 #elif defined(__linux__)
-  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
-  const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+  const Mallctl mallctl = ProgramMallctl();
   ASSERT_NE(mallctl, nullptr) << "jemalloc is not in the program";
   std::uint64_t before = 0, after = 0;
   std::size_t size = sizeof(before);
@@ -85,8 +90,7 @@ TEST(ProgramAllocator, PurgesOnThreadsOfItsOwnWithSeveralCores) {
 #if defined(FYX_TEST_SANITIZER_ALLOCATOR)
   GTEST_SKIP() << "the sanitizer's allocator serves the program";
 #elif defined(__linux__)
-  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
-  const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+  const Mallctl mallctl = ProgramMallctl();
   ASSERT_NE(mallctl, nullptr) << "jemalloc is not in the program";
   if (std::getenv("MALLOC_CONF") != nullptr) GTEST_SKIP() << "MALLOC_CONF sets the allocator";
   (void)WorkPool::Shared();
