@@ -53,13 +53,15 @@ std::mutex g_returning;
 
 void ReturnNow() noexcept {
 #if defined(FYX_JEMALLOC)
+  // Asked first: the pool, made here, would start the allocator's threads amid the return.
+  const bool several = WorkPool::Shared().Threads() >= 2;
   const std::lock_guard<std::mutex> one(g_returning);
   const AllocatorThreadsStopped stopped;
   // Each arena's pages are its own: with several cores, the arenas go back on all of them,
   // where one thread would hand back the pages of every thread's arena in turn.
   unsigned arenas = 0;
   std::size_t size = sizeof(arenas);
-  if (WorkPool::Shared().Threads() >= 2 && mallctl("arenas.narenas", &arenas, &size, nullptr, 0) == 0 &&
+  if (several && mallctl("arenas.narenas", &arenas, &size, nullptr, 0) == 0 &&
       size == sizeof(arenas) && arenas >= 2) {
     try {
       ForEachOnCores(arenas, [](std::size_t arena) {

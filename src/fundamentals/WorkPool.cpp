@@ -174,12 +174,15 @@ std::unique_ptr<WorkPool> g_shared;
 // otherwise any thread that frees, the window's among them, now and then stops for the
 // kernel's work on a whole arena. On one core they would only take the same core at
 // another moment. A MALLOC_CONF of the user's that names them holds.
-void PurgeOnTheAllocatorsThreads() noexcept {
+void PurgeOnTheAllocatorsThreads(unsigned cores) noexcept {
 #if defined(FYX_JEMALLOC)
+  if (cores < 2) return;
   const char* conf = std::getenv("MALLOC_CONF");
   if (conf != nullptr && std::strstr(conf, "background_thread") != nullptr) return;
   bool on = true;
   (void)mallctl("background_thread", nullptr, nullptr, &on, sizeof(on));
+#else
+  (void)cores;
 #endif
 }
 
@@ -189,7 +192,7 @@ WorkPool& WorkPool::Shared() {
   std::lock_guard<std::mutex> guard(g_sharedLock);
   if (!g_shared) {
     const unsigned cores = CoresAvailable();
-    if (cores >= 2) PurgeOnTheAllocatorsThreads();
+    PurgeOnTheAllocatorsThreads(cores);
     g_shared = std::make_unique<WorkPool>(cores);
   }
   return *g_shared;
@@ -198,7 +201,7 @@ WorkPool& WorkPool::Shared() {
 void WorkPool::SetSharedThreads(unsigned threads) {
   std::lock_guard<std::mutex> guard(g_sharedLock);
   const unsigned cores = CoresAvailable();
-  if (!g_shared && cores >= 2) PurgeOnTheAllocatorsThreads();
+  if (!g_shared) PurgeOnTheAllocatorsThreads(cores);
   g_shared = std::make_unique<WorkPool>(threads == 0 ? cores : threads);
 }
 
