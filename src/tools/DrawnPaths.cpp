@@ -20,6 +20,7 @@
 #include "draw/PathBase.h"
 #include "draw/PathOverlap.h"
 #include "draw/SameSubtree.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -35,6 +36,11 @@ constexpr float kLineReach = 5;
 // view and leaves the record to be made anew once it is drawn (Multiply's Finish, a change
 // of all): the boxes would cover most of it, and describing them costs a tenth of a paint.
 constexpr std::size_t kMostChangedInPlace = 1000;
+// Past this many paths a record made anew is made on the cores, a stretch at a time: below,
+// the start costs more than the cores share out.
+constexpr std::size_t kLeastRecordedOnCores = 1024;
+constexpr std::size_t kRecordStretch = 256;
+constexpr std::size_t kNoEntry = std::numeric_limits<std::size_t>::max();
 // A path without a line shows as a hairline one drawing unit wide with round joins and
 // flat caps (unless a fill covers it, which reaches no farther).
 constexpr float kHairlineReach = 0.5f;
@@ -951,6 +957,151 @@ DrawnPaths::Changes DrawnPaths::UpdateReadingAll(CNode& root, const std::shared_
   return changes;
 }
 
+void DrawnPaths::TakeOver(Entry& entry, Entry& before) {
+  // The previous entries answer only their looks and boxes from here.
+  entry.look = before.look;
+  entry.kind = before.kind;
+  entry.pointKind = before.pointKind;
+  entry.changeID = before.changeID;
+  entry.selected = before.selected;
+  entry.own = before.own;
+  entry.repeatMatrix = before.repeatMatrix;
+  entry.fill = std::move(before.fill);
+  entry.line = std::move(before.line);
+  entry.curves = before.curves;
+  entry.points = before.points;
+  entry.stateBytes = before.stateBytes;
+}
+
+template <class Visits, class Previous>
+void DrawnPaths::RecordOnCores(const Visits& visits, const std::vector<CMatrix3x3>& repeats, const Previous& previous,
+                               std::vector<Entry>& entries, std::vector<const CPathBase*>& paths,
+                               std::vector<PathPointKind>& kinds, std::vector<CMatrix3x3>& ctms,
+                               std::vector<std::size_t>& curveSizes, std::vector<PointF>& points,
+                               std::vector<std::uint8_t>& states, std::vector<CMatrix3x3>& chain) {
+  std::vector<std::size_t> drawn;
+  drawn.reserve(visits.size());
+  for (std::size_t k = 0; k < visits.size(); ++k)
+    if (visits[k].kind == Kind::kCorners || visits[k].kind == Kind::kTriples) drawn.push_back(k);
+  const std::size_t n = drawn.size();
+  const auto repeatOf = [&repeats](std::ptrdiff_t repeat) {
+    return repeat >= 0 ? &repeats[static_cast<std::size_t>(repeat)] : nullptr;
+  };
+  struct Plan {
+    CMatrix3x3 own;
+    std::size_t before = kNoEntry;  // the entry taken over
+    std::size_t curves = 0, points = 0, stateBytes = 0, depth = 0;
+    // The entry of the same place is of this path and repeat, and whether it describes it.
+    bool samePlace = false, describedThere = false;
+  };
+  std::vector<Plan> plans(n);
+  ForEachStretchOnCores(n, kRecordStretch, [&](std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+      const auto& visit = visits[drawn[j]];
+      Plan& plan = plans[j];
+      WithKind(*visit.path, visit.kind, [&](const auto& path) {
+        using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
+        for (const CNode* node = &path; node != nullptr; node = node->GetParent()) ++plan.depth;
+        plan.curves = path.GetCurves().size();
+        for (const auto& curve : path.GetCurves()) {
+          plan.points += curve.m_points.size();
+          plan.stateBytes += curve.m_states.size() * sizeof(States);
+        }
+        plan.samePlace = j < m_entries.size() && m_entries[j].path == &path && m_entries[j].repeat == visit.repeat;
+        if (!plan.samePlace) return;
+        const Entry& there = m_entries[j];
+        plan.own = SameChain(path, m_chain.data() + there.chainAt, there.chainDepth) ? there.own : path.GetCTM();
+        plan.describedThere = Describes(there, path, visit.repeat, plan.own, repeatOf(visit.repeat));
+      });
+    }
+  });
+  // In order, as the loop takes them: an entry taken over by an earlier path is of none.
+  entries.clear();
+  entries.resize(n);
+  std::size_t curvesAt = 0, pointsAt = 0, statesAt = 0, chainAt = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto& visit = visits[drawn[j]];
+    Plan& plan = plans[j];
+    Entry* before = nullptr;
+    bool describes = false;
+    if (plan.samePlace && m_entries[j].path != nullptr) {
+      before = &m_entries[j];
+      describes = plan.describedThere;
+    } else {
+      before = previous(visit.path, visit.repeat, j);
+      WithKind(*visit.path, visit.kind, [&](const auto& path) {
+        plan.own = before != nullptr && SameChain(path, m_chain.data() + before->chainAt, before->chainDepth)
+                       ? before->own
+                       : path.GetCTM();
+        describes = before != nullptr && Describes(*before, path, visit.repeat, plan.own, repeatOf(visit.repeat));
+      });
+    }
+    if (describes) {
+      plan.before = static_cast<std::size_t>(before - m_entries.data());
+      before->path = nullptr;
+    }
+    Entry& entry = entries[j];
+    entry.curvesAt = curvesAt;
+    entry.pointsAt = pointsAt;
+    entry.statesAt = statesAt;
+    entry.chainAt = chainAt;
+    entry.chainDepth = plan.depth;
+    curvesAt += kPerCurve * plan.curves;
+    pointsAt += plan.points;
+    statesAt += plan.stateBytes;
+    chainAt += plan.depth;
+  }
+  // Sized without clearing: only what grows is written twice.
+  curveSizes.resize(curvesAt);
+  points.resize(pointsAt);
+  states.resize(statesAt);
+  chain.resize(chainAt);
+  paths.resize(n);
+  kinds.resize(n);
+  ctms.resize(n);
+  ForEachStretchOnCores(n, kRecordStretch, [&](std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+      const auto& visit = visits[drawn[j]];
+      const Plan& plan = plans[j];
+      Entry& entry = entries[j];
+      const CMatrix3x3* repeat = repeatOf(visit.repeat);
+      WithKind(*visit.path, visit.kind, [&](const auto& path) {
+        using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
+        entry.path = &path;
+        entry.repeat = visit.repeat;
+        CMatrix3x3* matrices = chain.data() + entry.chainAt;
+        for (const CNode* node = &path; node != nullptr; node = node->GetParent()) *matrices++ = node->GetMatrix();
+        if (plan.before != kNoEntry) {
+          Entry& before = m_entries[plan.before];
+          TakeOver(entry, before);
+          std::copy_n(m_curveSizes.data() + before.curvesAt, kPerCurve * before.curves, curveSizes.data() + entry.curvesAt);
+          std::copy_n(m_points.data() + before.pointsAt, before.points, points.data() + entry.pointsAt);
+          std::copy_n(m_states.data() + before.statesAt, before.stateBytes, states.data() + entry.statesAt);
+          return;
+        }
+        DescribeLook(entry, path, plan.own, repeat);
+        entry.curves = plan.curves;
+        entry.points = plan.points;
+        entry.stateBytes = plan.stateBytes;
+        std::size_t* sizes = curveSizes.data() + entry.curvesAt;
+        PointF* at = points.data() + entry.pointsAt;
+        std::uint8_t* bytesAt = states.data() + entry.statesAt;
+        for (const auto& curve : path.GetCurves()) {
+          *sizes++ = curve.m_points.size();
+          *sizes++ = curve.m_states.size();
+          *sizes++ = curve.Stamp();
+          at = std::copy(curve.m_points.begin(), curve.m_points.end(), at);
+          const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+          bytesAt = std::copy(bytes, bytes + curve.m_states.size() * sizeof(States), bytesAt);
+        }
+      });
+      paths[j] = visit.path;
+      kinds[j] = visit.kind;
+      ctms[j] = repeat != nullptr ? *repeat * plan.own : plan.own;
+    }
+  });
+}
+
 DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
   // Without repeats the paths are met without the full walk's lists.
@@ -1021,77 +1172,69 @@ DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<
   curveSizes.swap(m_spareCurveSizes);
   points.swap(m_sparePoints);
   states.swap(m_spareStates);
-  curveSizes.clear();
-  points.clear();
-  states.clear();
-  curveSizes.reserve(m_curveSizes.size());
-  points.reserve(m_points.size());
-  states.reserve(m_states.size());
   std::vector<CMatrix3x3> chain;
   chain.swap(m_spareChain);
-  chain.clear();
-  chain.reserve(m_chain.size());
-  for (const Visit& visit : visits) {
-    CMatrix3x3 own;
-    const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
-    Entry entry;
-    if (!WithKind(*visit.path, visit.kind, [&](const auto& path) {
-          using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
-          entry.path = &path;
-          entry.repeat = visit.repeat;
-          entry.curvesAt = curveSizes.size();
-          entry.pointsAt = points.size();
-          entry.statesAt = states.size();
-          entry.chainAt = chain.size();
-          for (const CNode* n = &path; n != nullptr; n = n->GetParent()) chain.push_back(n->GetMatrix());
-          entry.chainDepth = chain.size() - entry.chainAt;
-          Entry* before = previous(&path, visit.repeat, entries.size());
-          // The full transform is made again only where a matrix on the way up changed.
-          own = before != nullptr && SameChain(path, m_chain.data() + before->chainAt, before->chainDepth)
-                    ? before->own
-                    : path.GetCTM();
-          if (before != nullptr && Describes(*before, path, visit.repeat, own, repeat)) {
-            // Taken over: the previous entries answer only their looks and boxes from here.
-            entry.look = before->look;
-            entry.kind = before->kind;
-            entry.pointKind = before->pointKind;
-            entry.changeID = before->changeID;
-            entry.selected = before->selected;
-            entry.own = before->own;
-            entry.repeatMatrix = before->repeatMatrix;
-            entry.fill = std::move(before->fill);
-            entry.line = std::move(before->line);
-            entry.curves = before->curves;
-            entry.points = before->points;
-            entry.stateBytes = before->stateBytes;
-            curveSizes.insert(curveSizes.end(), m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt),
-                              m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + kPerCurve * before->curves));
-            points.insert(points.end(), m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt),
-                          m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt + before->points));
-            states.insert(states.end(), m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt),
-                          m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt + before->stateBytes));
-            // Its place in the previous record no longer matches it.
-            before->path = nullptr;
-            return;
-          }
-          DescribeLook(entry, path, own, repeat);
-          entry.curves = path.GetCurves().size();
-          for (const auto& curve : path.GetCurves()) {
-            curveSizes.push_back(curve.m_points.size());
-            curveSizes.push_back(curve.m_states.size());
-            curveSizes.push_back(curve.Stamp());
-            points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
-            states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
-          }
-          entry.points = points.size() - entry.pointsAt;
-          entry.stateBytes = states.size() - entry.statesAt;
-        }))
-      continue;
-    entries.push_back(std::move(entry));
-    paths.push_back(visit.path);
-    kinds.push_back(visit.kind);
-    ctms.push_back(repeat != nullptr ? *repeat * own : own);
+  if (visits.size() >= kLeastRecordedOnCores && WorkPool::Shared().Threads() >= 2) {
+    RecordOnCores(visits, repeats, previous, entries, paths, kinds, ctms, curveSizes, points, states, chain);
+  } else {
+    curveSizes.clear();
+    points.clear();
+    states.clear();
+    curveSizes.reserve(m_curveSizes.size());
+    points.reserve(m_points.size());
+    states.reserve(m_states.size());
+    chain.clear();
+    chain.reserve(m_chain.size());
+    for (const Visit& visit : visits) {
+      CMatrix3x3 own;
+      const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
+      Entry entry;
+      if (!WithKind(*visit.path, visit.kind, [&](const auto& path) {
+            using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
+            entry.path = &path;
+            entry.repeat = visit.repeat;
+            entry.curvesAt = curveSizes.size();
+            entry.pointsAt = points.size();
+            entry.statesAt = states.size();
+            entry.chainAt = chain.size();
+            for (const CNode* n = &path; n != nullptr; n = n->GetParent()) chain.push_back(n->GetMatrix());
+            entry.chainDepth = chain.size() - entry.chainAt;
+            Entry* before = previous(&path, visit.repeat, entries.size());
+            // The full transform is made again only where a matrix on the way up changed.
+            own = before != nullptr && SameChain(path, m_chain.data() + before->chainAt, before->chainDepth)
+                      ? before->own
+                      : path.GetCTM();
+            if (before != nullptr && Describes(*before, path, visit.repeat, own, repeat)) {
+              TakeOver(entry, *before);
+              curveSizes.insert(curveSizes.end(), m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt),
+                                m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + kPerCurve * before->curves));
+              points.insert(points.end(), m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt),
+                            m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt + before->points));
+              states.insert(states.end(), m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt),
+                            m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt + before->stateBytes));
+              // Its place in the previous record no longer matches it.
+              before->path = nullptr;
+              return;
+            }
+            DescribeLook(entry, path, own, repeat);
+            entry.curves = path.GetCurves().size();
+            for (const auto& curve : path.GetCurves()) {
+              curveSizes.push_back(curve.m_points.size());
+              curveSizes.push_back(curve.m_states.size());
+              curveSizes.push_back(curve.Stamp());
+              points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
+              const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+              states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+            }
+            entry.points = points.size() - entry.pointsAt;
+            entry.stateBytes = states.size() - entry.statesAt;
+          }))
+        continue;
+      entries.push_back(std::move(entry));
+      paths.push_back(visit.path);
+      kinds.push_back(visit.kind);
+      ctms.push_back(repeat != nullptr ? *repeat * own : own);
+    }
   }
 
   // An edit mostly leaves the paths before and after it as they were: those answer their

@@ -171,6 +171,20 @@ class DrawnPaths {
   bool MeetKids(const CNode& node, const Multiply* multiply, bool kept);
   bool MeetKid(CNode& n, const Multiply* multiply, bool kept);
   Changes UpdateRecord(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // The new record's entries of the visits in order, as the loop of UpdateRecord makes them,
+  // on the cores: each path's entry of the last record read first while nothing is written,
+  // which entry each takes over then settled in order, then every entry and its places in
+  // the arrays filled. previous(path, repeat, at) is UpdateRecord's look-up of the last
+  // record's entry.
+  template <class Visits, class Previous>
+  void RecordOnCores(const Visits& visits, const std::vector<CMatrix3x3>& repeats, const Previous& previous,
+                     std::vector<Entry>& entries, std::vector<const CPathBase*>& paths,
+                     std::vector<PathPointKind>& kinds, std::vector<CMatrix3x3>& ctms,
+                     std::vector<std::size_t>& curveSizes, std::vector<CommonTypes::PointF>& points,
+                     std::vector<std::uint8_t>& states, std::vector<CMatrix3x3>& chain);
+  // The entry takes over all but the curves and places from before, the last record's
+  // entry that describes the same path.
+  static void TakeOver(Entry& entry, Entry& before);
   // Of the record as the last update left it: the root's children in turn with their
   // generations, and the root's matrix.
   struct TopSeen {

@@ -20,6 +20,7 @@
 #include "draw/NodeClassAnswers.h"
 #include "draw/RandomDrawingEdits.h"
 #include "draw/Root.h"
+#include "fundamentals/WorkPool.h"
 
 namespace {
 
@@ -933,5 +934,45 @@ TEST(DrawnPathsTest, UpdatesOfTheChildrenWrittenAnswerAsUpdatesReadingEveryPath)
       // Each record a later update starts from: the one that read every path too.
       if (step % 7 == 6) record = all;
     }
+  }
+}
+
+// Thousands of paths are recorded on the cores: each update answers, and records, as on one
+// thread, whatever the edits, a child met in two places and repeats among them.
+TEST(DrawnPathsTest, ARecordMadeOnTheCoresIsTheOneMadeOnOneThread) {
+  std::mt19937 random(23);
+  CRoot root;
+  random_drawing_edits::FillRandomly(root, random, 1400);
+  random_drawing_edits::HeldCurves held;
+  auto multiply = std::make_shared<Multiply>();
+  multiply->m_mode = MultiplyCircle;
+  multiply->m_circleCount = 3;
+  multiply->m_circleMethod = 0;
+  const std::shared_ptr<const Multiply> pattern = multiply;
+  DrawnPaths one, cores;
+  const auto update = [&](DrawnPaths& record, unsigned threads, const std::shared_ptr<const Multiply>& repeats) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    return record.UpdateReadingAll(root, repeats);
+  };
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const CNode& top = root;
+    const std::vector<std::shared_ptr<CNode>> kids(top.GetKids().begin(), top.GetKids().end());
+    for (int e = 0; e < 1 + static_cast<int>(random() % 4); ++e) random_drawing_edits::RandomEdit(root, random, held);
+    if (step % 5 == 2) root.ChildAdd(kids[random() % kids.size()]);
+    const bool repeats = step % 8 >= 5;
+    if (step % 8 == 5) kids[random() % kids.size()]->SetMultiply(pattern);
+    const std::shared_ptr<const Multiply>& given = repeats ? pattern : nullptr;
+    const DrawnPaths::Changes a = update(one, 1, given);
+    const DrawnPaths::Changes b = update(cores, 4, given);
+    ASSERT_EQ(a.whole, b.whole);
+    ASSERT_EQ(a.areas.size(), b.areas.size());
+    for (std::size_t i = 0; i < a.areas.size(); ++i)
+      ASSERT_EQ(std::memcmp(&a.areas[i], &b.areas[i], sizeof(RectF)), 0) << i;
+    ASSERT_EQ(std::memcmp(&a.pixels, &b.pixels, sizeof(float)), 0);
+    ASSERT_EQ(a.edge, b.edge);
+    ASSERT_EQ(a.kept, b.kept);
+    ASSERT_EQ(a.tail, b.tail);
+    ASSERT_TRUE(cores.SameRecord(one));
   }
 }
