@@ -14,6 +14,7 @@
 #include "draw/Root.h"
 #include "draw/SameSubtree.h"
 #include "fundamentals/ScopeGuard.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -38,6 +39,25 @@ std::shared_ptr<const CapturedBlock> BlockOf(const Copies& copies, std::size_t f
   block->reserve(to - from);
   for (std::size_t i = from; i < to; ++i) block->push_back({copies[i].copy, copies[i].flags});
   return block;
+}
+
+// Nodes an undo or redo drops, held by nothing else, past which they are freed on the cores
+// (the insert of thousands of shapes taken back, the shapes of a change of all).
+constexpr std::size_t kFewestFreedOnCores = 256;
+
+// Lets go of the drawing an undo or redo replaced. Its children only it held, and the kids
+// of those with many, go a stretch at a time on the cores, where the window's thread would
+// free them one after another; the children the drawing put back shares lose only this hold.
+void LetGoOfDrawing(std::unique_ptr<CRoot> dropped) {
+  if (!dropped || WorkPool::Shared().Threads() < 2) return;
+  std::vector<std::shared_ptr<CNode>> alone;
+  for (std::shared_ptr<CNode>& child : dropped->GetKids()) {
+    if (!child || child.use_count() != 1) continue;
+    if (std::as_const(*child).GetKids().size() >= kFewestFreedOnCores)
+      for (std::shared_ptr<CNode>& kid : child->GetKids()) alone.push_back(std::move(kid));
+    alone.push_back(std::move(child));
+  }
+  if (alone.size() >= kFewestFreedOnCores) LetGoOnCores(alone, 64);
 }
 
 }  // namespace
@@ -365,8 +385,9 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
       for (const std::shared_ptr<CNode>& kid : std::as_const(*node).GetKids())
         if (kid) pending.push_back(kid.get());
     }
-    *facet->m_rootHolder = std::move(root);
+    std::unique_ptr<CRoot> dropped = std::exchange(*facet->m_rootHolder, std::move(root));
     facet->m_bitmap->Restore(background);
+    LetGoOfDrawing(std::move(dropped));
   };
 }
 

@@ -18,6 +18,7 @@
 #include "document/selection/ISelection.h"
 #include "draw/NodeIterator.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/WorkPool.h"
 
 namespace undo_redo_facet_test {
 
@@ -686,5 +687,49 @@ TEST(UndoRedo, RestoredNodesFollowTheMultiplyModeInForce) {
 }
 
 }  // namespace
+
+}  // namespace undo_redo_facet_test
+
+namespace undo_redo_facet_test {
+
+// An undo that drops hundreds of shapes only the drawing held (a group inserted, every
+// shape changed) frees them, on the cores or on one thread, and brings back the drawing
+// before, whose shapes it kept.
+TEST(UndoRedo, ShapesOnlyTheDroppedDrawingHeldAreFreedAndTheDrawingBeforeComesBack) {
+  constexpr int kShapes = 300;
+  for (const unsigned threads : {1u, 4u}) {
+    for (const bool group : {true, false}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + (group ? "a group inserted" : "every shape moved"));
+      const KyvSoftware::SharedThreadsScope pool(threads);
+      const auto document = MakeDocument();
+      for (int i = 0; i < kShapes; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+      const std::vector<NodeState> before = StateOf(*document);
+      IUndoRedo& undo = *document->UndoRedo();
+      undo.StorePreUndoState("undo.edit");
+      std::vector<std::weak_ptr<CNode>> dropped;
+      if (group) {
+        auto inserted = std::make_shared<CGroup>();
+        for (int i = 0; i < kShapes; ++i) inserted->ChildAdd(Square(static_cast<float>(20 * i), 50, 10));
+        for (const auto& kid : std::as_const(*inserted).GetKids()) dropped.push_back(kid);
+        dropped.push_back(inserted);
+        Root(*document).ChildAdd(inserted);
+      } else {
+        for (const auto& kid : Root(*document).GetKids()) {
+          kid->SetMatrix(CMatrix3x3::MakeTranslation(0, 5));
+          CNode::IncrementChangeIDDeep(*kid, true);
+          dropped.push_back(kid);
+        }
+      }
+      const std::vector<NodeState> after = StateOf(*document);
+      ASSERT_TRUE(undo.ApplyUndo().has_value());
+      EXPECT_EQ(StateOf(*document), before);
+      EXPECT_TRUE(std::all_of(dropped.begin(), dropped.end(), [](const auto& node) { return node.expired(); }));
+      ASSERT_TRUE(undo.ApplyRedo().has_value());
+      EXPECT_EQ(StateOf(*document), after);
+      ASSERT_TRUE(undo.ApplyUndo().has_value());
+      EXPECT_EQ(StateOf(*document), before);
+    }
+  }
+}
 
 }  // namespace undo_redo_facet_test
