@@ -220,6 +220,20 @@ bool WithKind(const CPathBase& path, Kind kind, Function&& function) {
   return false;
 }
 
+// The curves' sizes and stamps, points and states appended to a record's arrays.
+template <class States>
+void AppendCurves(const CPathBaseT<States>& path, std::vector<std::size_t>& curveSizes, std::vector<PointF>& points,
+                  std::vector<std::uint8_t>& states) {
+  for (const auto& curve : path.GetCurves()) {
+    curveSizes.push_back(curve.m_points.size());
+    curveSizes.push_back(curve.m_states.size());
+    curveSizes.push_back(curve.Stamp());
+    points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+    states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+  }
+}
+
 // Indices into candidates (old positions, -1 for none) of a longest strictly increasing
 // run of old positions: the paths that keep their place among each other.
 // For each look of news in order, the place in olds of the k-th look the same there, k
@@ -433,14 +447,7 @@ void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const 
     entry.pointsAt = m_points.size();
     entry.statesAt = m_states.size();
     entry.curves = curves.size();
-    for (const auto& curve : curves) {
-      m_curveSizes.push_back(curve.m_points.size());
-      m_curveSizes.push_back(curve.m_states.size());
-      m_curveSizes.push_back(curve.Stamp());
-      m_points.insert(m_points.end(), curve.m_points.begin(), curve.m_points.end());
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
-      m_states.insert(m_states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
-    }
+    AppendCurves(path, m_curveSizes, m_points, m_states);
     entry.points = m_points.size() - entry.pointsAt;
     entry.stateBytes = m_states.size() - entry.statesAt;
     return;
@@ -1190,7 +1197,6 @@ DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<
       const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
       Entry entry;
       if (!WithKind(*visit.path, visit.kind, [&](const auto& path) {
-            using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
             entry.path = &path;
             entry.repeat = visit.repeat;
             entry.curvesAt = curveSizes.size();
@@ -1218,14 +1224,7 @@ DrawnPaths::Changes DrawnPaths::UpdateRecord(CNode& root, const std::shared_ptr<
             }
             DescribeLook(entry, path, own, repeat);
             entry.curves = path.GetCurves().size();
-            for (const auto& curve : path.GetCurves()) {
-              curveSizes.push_back(curve.m_points.size());
-              curveSizes.push_back(curve.m_states.size());
-              curveSizes.push_back(curve.Stamp());
-              points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
-              const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
-              states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
-            }
+            AppendCurves(path, curveSizes, points, states);
             entry.points = points.size() - entry.pointsAt;
             entry.stateBytes = states.size() - entry.statesAt;
           }))

@@ -59,6 +59,17 @@ bool Covers(const RectF& box, float left, float top, float right, float bottom) 
 // No box spans two of the squares, 100 apart.
 bool Tight(const RectF& box) { return box.width < 100 && box.height < 100; }
 
+// Every field of both answers, bit for bit.
+void ExpectSameChanges(const DrawnPaths::Changes& a, const DrawnPaths::Changes& b) {
+  ASSERT_EQ(a.whole, b.whole);
+  ASSERT_EQ(a.areas.size(), b.areas.size());
+  for (std::size_t i = 0; i < a.areas.size(); ++i) ASSERT_EQ(std::memcmp(&a.areas[i], &b.areas[i], sizeof(RectF)), 0) << i;
+  ASSERT_EQ(std::memcmp(&a.pixels, &b.pixels, sizeof(float)), 0);
+  ASSERT_EQ(a.edge, b.edge);
+  ASSERT_EQ(a.kept, b.kept);
+  ASSERT_EQ(a.tail, b.tail);
+}
+
 TEST(DrawnPathsTest, TheFirstRecordAndOneAfterForgetAnswerTheWholeView) {
   Drawing drawing;
   DrawnPaths record;
@@ -922,14 +933,7 @@ TEST(DrawnPathsTest, UpdatesOfTheChildrenWrittenAnswerAsUpdatesReadingEveryPath)
       DrawnPaths all = record;
       const DrawnPaths::Changes plain = all.UpdateReadingAll(root, nullptr);
       const DrawnPaths::Changes changes = record.Update(root, nullptr);
-      ASSERT_EQ(changes.whole, plain.whole);
-      ASSERT_EQ(changes.areas.size(), plain.areas.size());
-      for (std::size_t i = 0; i < changes.areas.size(); ++i)
-        ASSERT_EQ(std::memcmp(&changes.areas[i], &plain.areas[i], sizeof(RectF)), 0) << i;
-      ASSERT_EQ(std::memcmp(&changes.pixels, &plain.pixels, sizeof(float)), 0);
-      ASSERT_EQ(changes.edge, plain.edge);
-      ASSERT_EQ(changes.kept, plain.kept);
-      ASSERT_EQ(changes.tail, plain.tail);
+      ASSERT_NO_FATAL_FAILURE(ExpectSameChanges(changes, plain));
       ASSERT_TRUE(record.SameRecord(all));
       // Each record a later update starts from: the one that read every path too.
       if (step % 7 == 6) record = all;
@@ -965,14 +969,7 @@ TEST(DrawnPathsTest, ARecordMadeOnTheCoresIsTheOneMadeOnOneThread) {
     const std::shared_ptr<const Multiply>& given = repeats ? pattern : nullptr;
     const DrawnPaths::Changes a = update(one, 1, given);
     const DrawnPaths::Changes b = update(cores, 4, given);
-    ASSERT_EQ(a.whole, b.whole);
-    ASSERT_EQ(a.areas.size(), b.areas.size());
-    for (std::size_t i = 0; i < a.areas.size(); ++i)
-      ASSERT_EQ(std::memcmp(&a.areas[i], &b.areas[i], sizeof(RectF)), 0) << i;
-    ASSERT_EQ(std::memcmp(&a.pixels, &b.pixels, sizeof(float)), 0);
-    ASSERT_EQ(a.edge, b.edge);
-    ASSERT_EQ(a.kept, b.kept);
-    ASSERT_EQ(a.tail, b.tail);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameChanges(a, b));
     ASSERT_TRUE(cores.SameRecord(one));
   }
 }
