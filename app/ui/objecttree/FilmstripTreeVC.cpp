@@ -612,7 +612,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   root->addChildren(std::move(top));
   const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
-  const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
+  std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
   m_lastReading.reset();
   IndexRowUuids();
   ++m_selectionVersion;
@@ -622,13 +622,19 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
     if (m_rows[i].selected) m_selectedRows.push_back(static_cast<std::uint32_t>(i));
     if (m_rows[i].item->imageIsTemporary()) m_temporaryRows.push_back(static_cast<std::uint32_t>(i));
   }
-  const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
+  std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
   // A pass under way was for the old items.
   m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   if (!m_rows.empty()) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
-  if (m_outlineView == nullptr) return;
+  // The items of thousands of rows take a millisecond or more to free, with their pictures
+  // and names: they go aside once the outline has let go of them.
+  const auto letGo = [&] { m_letGo.Give(std::make_pair(std::move(previous), std::move(previousRoot))); };
+  if (m_outlineView == nullptr) {
+    letGo();
+    return;
+  }
 
   {
     // The reload and the expansions after it are measured once, the selection shown once.
@@ -639,6 +645,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
     expandItems(&expanded);
   }
   ShowRowSelection();
+  letGo();
 }
 
 void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {

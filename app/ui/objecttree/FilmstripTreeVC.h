@@ -30,6 +30,7 @@
 
 #include "core/Scheduler.h"
 #include "draw/Node.h"
+#include "fundamentals/LetGoAside.h"
 #include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Uuid.h"
 #include "ui/objecttree/FilmstripTreeItem.h"
@@ -227,6 +228,8 @@ class FilmstripTreeVC {
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
   std::vector<Row> m_rows;
+  // The rows and root a rebuild replaced, freed off the window's thread.
+  KyvSoftware::LetGoAside m_letGo;
   // The last reading, which found the rows shown and their selection: the root read, its
   // generation, flags and UUID then.
   struct LastReading {
