@@ -44,6 +44,8 @@ std::shared_ptr<const CapturedBlock> BlockOf(const Copies& copies, std::size_t f
 // Nodes an undo or redo drops, held by nothing else, past which they are freed on the cores
 // (the insert of thousands of shapes taken back, the shapes of a change of all).
 constexpr std::size_t kFewestFreedOnCores = 256;
+// Children to copy, past which a capture copies them on the cores.
+constexpr std::size_t kFewestCopiedOnCores = 256;
 
 // Lets go of the drawing an undo or redo replaced. Its children only it held, and the kids
 // of those with many, go a stretch at a time on the cores, where the window's thread would
@@ -228,6 +230,36 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
   std::size_t same = 0;
   bool anew = false;
   std::vector<Copy> copies;
+  // With several cores the children to copy anew wait, and are copied on the cores all at
+  // once: the first capture after an opening, or after a change of all, copies thousands.
+  // Each waits in the entries given its copy, which stay empty until then.
+  struct Waiting {
+    const CNode* live;
+    Captured* captured;
+    Copy* entry;
+  };
+  std::vector<Waiting> waiting;
+  const bool wait = *m_rootHolder && std::as_const(**m_rootHolder).GetKids().size() >= kFewestCopiedOnCores &&
+                    WorkPool::Shared().Threads() >= 2;
+  const auto copyWaiting = [&waiting] {
+    const auto copy = [&waiting](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        Waiting& w = waiting[i];
+        w.captured->copy = std::shared_ptr<CNode>(w.live->Clone());
+        if (w.entry != nullptr) w.entry->copy = w.captured->copy;
+      }
+    };
+    if (waiting.size() >= kFewestCopiedOnCores)
+      ForEachStretchOnCores(waiting.size(), 64, copy);
+    else
+      copy(0, waiting.size());
+    waiting.clear();
+  };
+  // Entries left empty by a failure would be read as copies by the next capture: it copies
+  // every child anew instead.
+  const ScopeGuard forget([this, &waiting] {
+    if (!waiting.empty()) m_copies.clear();
+  });
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
@@ -259,9 +291,17 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
       // The selection of the child itself is kept beside the copy. A child not written
       // since it was last seen the same as the copy needs only its curves' stamps read.
       const CNode& live = *kid;
+      // A child held twice finds the entry its first place was given.
+      if (before != nullptr && !before->copy) copyWaiting();
       const bool unchanged = before != nullptr && (UnchangedSince(live, before->generation, *before->copy) ||
                                                    SameSubtree(live, *before->copy, kNodeSelected));
-      Captured& captured = add({unchanged ? before->copy : std::shared_ptr<CNode>(live.Clone()), live.GetFlags()});
+      std::shared_ptr<CNode> made;
+      if (unchanged)
+        made = before->copy;
+      else if (!wait)
+        made = std::shared_ptr<CNode>(live.Clone());
+      Captured& captured = add({std::move(made), live.GetFlags()});
+      if (!unchanged && wait) waiting.push_back({&live, &captured, nullptr});
       // A live link not expired is of the node at that address: this child.
       if (!anew && at < m_copies.size()) {
         Copy& entry = m_copies[at];
@@ -281,18 +321,25 @@ CDocument::UndoRedo_t::CapturedList CDocument::UndoRedo_t::Capture() {
         // its entry is replaced where it is.
         if (before == &entry || (before == nullptr && m_copies.size() == kids.size())) {
           entry = {kid.get(), kid, std::move(copy), live.GetGeneration(), live.GetFlags()};
+          if (!entry.copy) waiting.back().entry = &entry;
           ++same;
           continue;
         }
       }
       if (!anew) {
         anew = true;
+        // The entries copied below are to carry their copies, as is this child's.
+        copyWaiting();
+        copy = captured.copy;
+        // Reserved for every child, so that the entries waiting stay where they are.
         copies.reserve(kids.size());
         // Copied, not moved: a later child may still find its copy among them.
         copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
       }
       copies.push_back({kid.get(), kid, std::move(copy), live.GetGeneration(), live.GetFlags()});
+      if (!copies.back().copy) waiting.back().entry = &copies.back();
     }
+    copyWaiting();
   }
   if (anew)
     m_copies = std::move(copies);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "draw/Multiply.h"
 #include "document/selection/ISelection.h"
 #include "draw/NodeIterator.h"
+#include "draw/SameSubtree.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/WorkPool.h"
 
@@ -730,6 +732,56 @@ TEST(UndoRedo, ShapesOnlyTheDroppedDrawingHeldAreFreedAndTheDrawingBeforeComesBa
       EXPECT_EQ(StateOf(*document), before);
     }
   }
+}
+
+// Captures of hundreds of children copied anew, on the cores or on one thread, hold copies
+// of the children as they are, and share copies, with each other and between the places of
+// a child held twice, exactly as on one thread; the undo brings back the drawing before.
+TEST(UndoRedo, CapturesCopiedOnTheCoresHoldAndShareTheCopiesOneThreadMakes) {
+  constexpr int kShapes = 600;
+  std::map<unsigned, std::vector<std::vector<std::size_t>>> sharing;
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    const auto document = MakeDocument();
+    for (int i = 0; i < kShapes; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+    // Each copy named by the first place, in any capture, that held it; the copies held,
+    // so that no address is of two.
+    std::map<const CNode*, std::size_t> names;
+    std::vector<std::shared_ptr<const CRoot>> reads;
+    const auto capture = [&] {
+      const std::shared_ptr<const CRoot> read = reads.emplace_back(document->RootNode()->CopyForReading());
+      std::vector<std::size_t> named;
+      std::size_t i = 0;
+      for (const auto& kid : std::as_const(Root(*document)).GetKids()) {
+        const CNode& copy = **std::next(read->GetKids().begin(), static_cast<std::ptrdiff_t>(i++));
+        EXPECT_NE(&copy, kid.get());
+        EXPECT_TRUE(SameSubtree(*kid, copy, kNodeSelected)) << "place " << i - 1;
+        named.push_back(names.try_emplace(&copy, names.size()).first->second);
+      }
+      sharing[threads].push_back(std::move(named));
+    };
+    capture();
+    // Every shape moved, and the eighth held once more at the ninth place: the second place
+    // finds the entry the first was given in this capture.
+    const std::vector<NodeState> before = StateOf(*document);
+    IUndoRedo& undo = *document->UndoRedo();
+    undo.StorePreUndoState("undo.edit");
+    for (const auto& kid : Root(*document).GetKids()) kid->SetMatrix(CMatrix3x3::MakeTranslation(0, 5));
+    CNode::Kids& kids = Root(*document).GetKids();
+    kids.insert(std::next(kids.begin(), 8), *std::next(kids.begin(), 7));
+    capture();
+    // A few written, the rest shared with the capture before.
+    for (int i = 100; i < 110; ++i) std::next(kids.begin(), i)->get()->SetMatrix(CMatrix3x3::MakeTranslation(1, 1));
+    capture();
+    ASSERT_TRUE(undo.ApplyUndo().has_value());
+    EXPECT_EQ(StateOf(*document), before);
+    capture();
+  }
+  EXPECT_EQ(sharing[4], sharing[1]);
+  // The second place of the child held twice shares the first's copy.
+  ASSERT_EQ(sharing[1].size(), 4u);
+  EXPECT_EQ(sharing[1][1][8], sharing[1][1][7]);
 }
 
 }  // namespace undo_redo_facet_test
