@@ -2,6 +2,11 @@
 
 #include <system_error>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
@@ -44,6 +49,13 @@ void LetGoAside::Wait() {
 }
 
 void LetGoAside::Run() {
+#if defined(__linux__)
+  // Below every other thread: the frees take only a core no other work wants, and never
+  // one from the pool's pieces amid the step that gave them.
+  sched_param param{};
+  param.sched_priority = 0;
+  (void)pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+#endif
   std::unique_lock<std::mutex> guard(m_lock);
   for (;;) {
     m_changed.wait(guard, [this] { return m_ending || !m_queue.empty(); });

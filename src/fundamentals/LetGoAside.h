@@ -1,7 +1,8 @@
 #pragma once
 // Values of much memory let go on a thread of their own, in the order given, where the
-// giver's thread would free them one after another amid its own steps. Only for values
-// whose destruction nothing else observes (no object outside them that points into them).
+// giver's thread would free them one after another amid its own steps. The thread runs
+// below every other, on a core none of them wants. Only for values whose destruction
+// nothing else observes (no object outside them that points into them).
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
